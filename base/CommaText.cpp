@@ -1,0 +1,76 @@
+#include "base/CommaText.h"
+
+namespace {
+bool isBlankOrControl(QChar c)
+{
+    return c.unicode() >= 1 && c.unicode() <= 32;
+}
+}
+
+namespace CommaText {
+
+QStringList read(const QString& text)
+{
+    QStringList items;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && isBlankOrControl(text[i]))
+        ++i;
+    while (i < n) {
+        QString item;
+        if (text[i] == u'"') {
+            ++i;
+            while (i < n) {
+                if (text[i] == u'"') {
+                    if (i + 1 < n && text[i + 1] == u'"') {
+                        item.append(u'"');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                item.append(text[i++]);
+            }
+        } else {
+            while (i < n && text[i] != u',' && text[i].unicode() > 32)
+                item.append(text[i++]);
+        }
+        items.append(item);
+        while (i < n && isBlankOrControl(text[i]))
+            ++i;
+        if (i < n && text[i] == u',') {
+            ++i;
+            while (i < n && isBlankOrControl(text[i]))
+                ++i;
+        }
+    }
+    return items;
+}
+
+QString quoteItem(const QString& item)
+{
+    bool needsQuotes = false;
+    for (QChar c : item) {
+        if (c.unicode() <= 32 || c == u',' || c == u'"') {
+            needsQuotes = true;
+            break;
+        }
+    }
+    if (!needsQuotes)
+        return item;
+    QString quoted = item;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+QString write(const QStringList& items)
+{
+    QStringList quoted;
+    quoted.reserve(items.size());
+    for (const QString& item : items)
+        quoted.append(quoteItem(item));
+    return quoted.join(u',');
+}
+
+}
