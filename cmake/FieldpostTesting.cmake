@@ -1,4 +1,4 @@
-# add_unit_test(NAME name SOURCES ... LIBS ...)
+# add_unit_test(NAME name SOURCES ... LIBS ... [LABELS ...])
 # One Qt Test executable per unit; runs headless and finds test fixtures under tests/data.
 function(add_unit_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
@@ -9,4 +9,14 @@ function(add_unit_test)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FIELDPOST_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
     LABELS "${T_LABELS}"
     TIMEOUT 600)
+endfunction()
+
+# add_unit_tests(LIBS ...): every Test*.cpp of the calling folder becomes one unit test.
+function(add_unit_tests)
+  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/Test*.cpp")
+  foreach(source IN LISTS sources)
+    get_filename_component(unit ${source} NAME_WE)
+    add_unit_test(NAME ${unit} SOURCES ${source} LIBS ${T_LIBS})
+  endforeach()
 endfunction()

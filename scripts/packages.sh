@@ -8,7 +8,7 @@ FIELDPOST_PACKAGES=(
   libcurl4-openssl-dev zlib1g-dev libssl-dev openssl libcpp-httplib-dev
   libcups2-dev cups cups-client cups-bsd
   libzint-dev
-  libbenchmark-dev liblua5.4-dev
+  libbenchmark-dev liblua5.4-dev clang libclang-rt-14-dev valgrind
   xvfb xauth
 )
 

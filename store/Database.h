@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+// Login of the database account; read from DATABASE.INI in the workstation folder.
+struct DatabaseLogin
+{
+    QString user;
+    QString password;
+};
+
+// One connection to a Firebird database, embedded (a file path) or on a server ("host:path" or
+// "host/port:path"). Text travels as UTF-8 on the connection; the database stores one byte per
+// character (Windows-1252). Every statement commits when it completes.
+class Database
+{
+public:
+    Database(QString locator, DatabaseLogin login);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Throws a FieldpostError naming the database when it cannot be opened.
+    void open();
+    void close();
+    bool isOpen() const;
+    const QString& locator() const { return m_locator; }
+
+    // Runs a statement with bound values (positional "?" or named ":NAME" in order) and
+    // returns the query positioned before its first row. Throws a FieldpostError with the
+    // engine's message and the statement on failure.
+    QSqlQuery exec(const QString& sql, const QVariantList& values = {});
+    // Executes a stored procedure that returns nothing, with positional input values.
+    void executeProcedure(const QString& name, const QVariantList& values);
+    // First column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& values = {});
+
+    QSqlDatabase& connection() { return m_db; }
+
+private:
+    QString m_locator;
+    DatabaseLogin m_login;
+    QString m_connectionName;
+    QSqlDatabase m_db;
+};
