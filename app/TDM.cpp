@@ -1,0 +1,93 @@
+#include "app/TDM.h"
+
+#include "base/Errors.h"
+#include "store/DatabaseConfig.h"
+#include "store/SchemaUpgrade.h"
+
+#include <QDir>
+#include <functional>
+
+namespace {
+// Deployment value: where the maker publishes the list of the laboratory's servers.
+const char* const kMakerSite = "https://www.corvanica.com/";
+
+struct StartupStep
+{
+    int number;
+    const char* what;
+    std::function<void()> run;
+};
+}
+
+TDM::TDM(ProgramFolder folder, QStringList arguments, Prompter& prompter, const Clock& clock)
+    : m_folder(std::move(folder)), m_arguments(std::move(arguments)), m_prompter(prompter), m_clock(clock),
+      m_ini(m_folder)
+{
+    DataModuleCreate();
+}
+
+TDM::~TDM() = default;
+
+void TDM::readAccountSettings()
+{
+    AccountNumber = m_settings->GetSetting(QStringLiteral("USER.ACCOUNT"));
+    AccountName = m_settings->GetSetting(QStringLiteral("USER.NAME"));
+    AccountPhone = m_settings->GetSetting(QStringLiteral("USER.PHONE1"));
+    AccountFax = m_settings->GetSetting(QStringLiteral("USER.FAX1"));
+    AccountId = m_settings->GetSetting(QStringLiteral("USER.ACCOUNTID"));
+    AccountEmail = m_settings->GetSetting(QStringLiteral("USER.EMAIL1"));
+    LoginUser = m_settings->GetSetting(QStringLiteral("USER.REMOTE_USER")).toUpper().trimmed();
+    LoginPassword = m_settings->GetSetting(QStringLiteral("USER.REMOTE_PASS")).toUpper().trimmed();
+}
+
+int TDM::WorkstationNumber() const
+{
+    bool ok = false;
+    const int number = m_settings->GetSetting(QStringLiteral("WORKSTATION.NUMBER")).trimmed().toInt(&ok);
+    return ok ? number : 0;
+}
+
+void TDM::DataModuleCreate()
+{
+    const DatabaseLogin login = DatabaseConfig::login(m_folder);
+    const std::vector<StartupStep> steps = {
+        {2, "default database file", [&] { m_defaultDatabaseFile = DatabaseConfig::defaultDatabaseFile(m_folder); }},
+        {3, "schema upgrade",
+         [&] {
+             SchemaUpgrade upgrade(m_defaultDatabaseFile, login);
+             upgrade.run();
+             SchemaUpgraded = upgrade.upgraded();
+         }},
+        {4, "working lists, label driver and HL7 parser", [] {}},
+        {5, "import archive folder", [&] { QDir().mkpath(importArchiveFolder()); }},
+        {6, "database connection",
+         [&] {
+             m_db = std::make_unique<Database>(DatabaseConfig::chooseLocator(m_folder), login);
+             m_db->open();
+             m_settings = std::make_unique<Settings>(*m_db);
+         }},
+        {7, "web client time-outs", [] {}},
+        {8, "account settings", [&] { readAccountSettings(); }},
+        {9, "server-list address",
+         [&] {
+             ServerListAddress = m_settings->GetSetting(QStringLiteral("WEB.DNS"),
+                                                        QString::fromLatin1(kMakerSite) + "servers_dns_emp.ini");
+         }},
+        {10, "web service account", [&] { ServiceUrl.clear(); OrderId = QStringLiteral("0000"); }},
+        {11, "validation code", [] {}},
+        {12, "patient list and catalogue", [] {}},
+        {13, "proxy settings", [] {}},
+        {14, "insurer list", [&] { m_insurers.writeTo(m_folder.path() + QLatin1String("InsList.INI")); }},
+        {15, "activity log switch", [&] { LogEnabled = !m_arguments.isEmpty() && !m_arguments.front().isEmpty(); }},
+        {16, "activity log", [] {}},
+    };
+    for (const StartupStep& step : steps) {
+        try {
+            step.run();
+        } catch (const FieldpostError& e) {
+            throw FieldpostError(QStringLiteral("Start-up stopped at step %1 (%2): %3")
+                                     .arg(step.number)
+                                     .arg(QString::fromLatin1(step.what), e.message()));
+        }
+    }
+}

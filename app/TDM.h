@@ -1,0 +1,70 @@
+#pragma once
+
+#include "base/Clock.h"
+#include "base/IniStore.h"
+#include "base/ProgramFolder.h"
+#include "base/Prompter.h"
+#include "store/Database.h"
+#include "store/InsurerList.h"
+#include "store/Settings.h"
+
+#include <QStringList>
+#include <memory>
+
+// The data module: owns everything of the workstation that is not a window, and starts it in
+// a fixed order. Windows and the administrator's command line call its subsystems.
+class TDM
+{
+public:
+    // Runs the start-up; a step that fails throws a FieldpostError naming the step.
+    TDM(ProgramFolder folder, QStringList arguments, Prompter& prompter, const Clock& clock);
+    ~TDM();
+    TDM(const TDM&) = delete;
+    TDM& operator=(const TDM&) = delete;
+
+    const ProgramFolder& programFolder() const { return m_folder; }
+    QString ProgramFolderPath() const { return m_folder.path(); }
+    QString defaultDatabaseFile() const { return m_defaultDatabaseFile; }
+    QString importArchiveFolder() const { return m_folder.path() + QLatin1String("import/orders/"); }
+
+    Database& database() { return *m_db; }
+    Settings& settings() { return *m_settings; }
+    const IniStore& ini() const { return m_ini; }
+    Prompter& prompter() { return m_prompter; }
+    const Clock& clock() const { return m_clock; }
+    const InsurerList& insurerList() const { return m_insurers; }
+
+    // Account values read at start (refreshed by the account update).
+    void readAccountSettings();
+    QString AccountNumber;
+    QString AccountName;
+    QString AccountPhone;
+    QString AccountFax;
+    QString AccountId;
+    QString AccountEmail;
+    QString LoginUser;
+    QString LoginPassword;
+    // Address of the server-list file.
+    QString ServerListAddress;
+    QString ServiceUrl;
+    QString OrderId = QStringLiteral("0000");
+    QString ConfirmationText;
+    bool SchemaUpgraded = false;
+    bool LogEnabled = false;
+
+    // The number of this workstation, set at installation; 0 when unset or not a number.
+    int WorkstationNumber() const;
+
+private:
+    void DataModuleCreate();
+
+    ProgramFolder m_folder;
+    QStringList m_arguments;
+    Prompter& m_prompter;
+    const Clock& m_clock;
+    IniStore m_ini;
+    InsurerList m_insurers;
+    QString m_defaultDatabaseFile;
+    std::unique_ptr<Database> m_db;
+    std::unique_ptr<Settings> m_settings;
+};

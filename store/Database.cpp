@@ -1,0 +1,98 @@
+#include "store/Database.h"
+
+#include "base/Errors.h"
+
+#include <QAtomicInt>
+#include <QSqlError>
+
+namespace {
+QString newConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("fieldpost-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+QString oneLine(QString text)
+{
+    return text.replace(u'\n', u' ').simplified();
+}
+}
+
+Database::Database(QString locator, DatabaseLogin login)
+    : m_locator(std::move(locator)), m_login(std::move(login)), m_connectionName(newConnectionName())
+{
+}
+
+Database::~Database()
+{
+    close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+void Database::open()
+{
+    if (isOpen())
+        return;
+    if (m_locator.trimmed().isEmpty())
+        throw FieldpostError(QStringLiteral("No database is named: the database string is empty."));
+    if (!m_db.isValid()) {
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_connectionName);
+        if (!m_db.isValid())
+            throw FieldpostError(QStringLiteral("The Firebird driver of Qt (QIBASE) is not installed."));
+    }
+    m_db.setDatabaseName(m_locator);
+    m_db.setUserName(m_login.user);
+    m_db.setPassword(m_login.password);
+    // Text crosses the connection as UTF-8; the database keeps it as Windows-1252.
+    m_db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    if (!m_db.open())
+        throw FieldpostError(QStringLiteral("Cannot open the database %1: %2")
+                                 .arg(m_locator, oneLine(m_db.lastError().text())));
+}
+
+void Database::close()
+{
+    if (m_db.isValid() && m_db.isOpen())
+        m_db.close();
+}
+
+bool Database::isOpen() const
+{
+    return m_db.isValid() && m_db.isOpen();
+}
+
+QSqlQuery Database::exec(const QString& sql, const QVariantList& values)
+{
+    if (!isOpen())
+        throw FieldpostError(QStringLiteral("The database %1 is not open.").arg(m_locator));
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    // Without values the text runs as written: procedure bodies hold ":NAME" references that a
+    // prepared statement would take for placeholders.
+    const bool ok = values.isEmpty() ? query.exec(sql) : query.prepare(sql) && [&] {
+        for (const QVariant& value : values)
+            query.addBindValue(value);
+        return query.exec();
+    }();
+    if (!ok)
+        throw FieldpostError(QStringLiteral("Database error: %1 (in: %2)")
+                                 .arg(oneLine(query.lastError().text()), oneLine(sql).left(200)));
+    return query;
+}
+
+void Database::executeProcedure(const QString& name, const QVariantList& values)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        marks.append(QStringLiteral("?"));
+    const QString call = marks.isEmpty() ? QStringLiteral("EXECUTE PROCEDURE %1").arg(name)
+                                         : QStringLiteral("EXECUTE PROCEDURE %1(%2)").arg(name, marks.join(u','));
+    exec(call, values);
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery query = exec(sql, values);
+    return query.next() ? query.value(0) : QVariant();
+}

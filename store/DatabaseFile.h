@@ -1,0 +1,10 @@
+#pragma once
+
+#include "store/Database.h"
+
+// Creation of a new workstation database file with the base schema.
+namespace DatabaseFile {
+// Creates the file (Windows-1252, one byte per character) and runs the base schema in it.
+// Refuses an existing file; on any failure removes what it created and throws a FieldpostError.
+void create(const QString& path, const DatabaseLogin& login);
+}

@@ -1,0 +1,48 @@
+#include "store/SchemaUpgrade.h"
+
+#include "base/Errors.h"
+#include "store/ScriptRunner.h"
+#include "store/SqlScripts.h"
+
+#include <QFileInfo>
+
+namespace {
+const char* markerColumn(int step)
+{
+    return step == 1 ? "INSID" : "RLABID";
+}
+}
+
+SchemaUpgrade::SchemaUpgrade(QString databaseFile, DatabaseLogin login)
+    : m_databaseFile(std::move(databaseFile)), m_login(std::move(login))
+{
+}
+
+void SchemaUpgrade::run()
+{
+    // the engine would create nothing here, but its message for a missing file is cryptic
+    if (!QFileInfo::exists(m_databaseFile))
+        throw FieldpostError(QStringLiteral("The database file %1 is missing. Create it with "
+                                            "\"fieldpostctl init-db\" or restore it from a backup.")
+                                 .arg(m_databaseFile));
+    ApplyUpgrade(1);
+    ApplyUpgrade(2);
+}
+
+void SchemaUpgrade::ApplyUpgrade(int step)
+{
+    Database db(m_databaseFile, m_login);
+    db.open();
+    const QString marker = QString::fromLatin1(markerColumn(step));
+    const QString found = db.scalar(QStringLiteral("select rdb$field_name as UpdateField\n"
+                                                   "from rdb$relation_fields\n"
+                                                   "where rdb$relation_name='PATFILE' and rdb$field_name=?"),
+                                    {marker})
+                              .toString()
+                              .trimmed();
+    if (found != marker) {
+        m_upgraded = true;
+        ScriptRunner(db).run(SqlScripts::upgrade(step), QStringLiteral("upgrade step %1 of %2").arg(step).arg(m_databaseFile));
+    }
+    db.close();
+}

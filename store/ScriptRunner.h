@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class Database;
+
+// Runs an SQL script statement by statement, as isql would: "SET TERM" changes the statement
+// terminator (for procedure bodies), "COMMIT" commits, comments and quoted text are respected.
+// Every statement commits as it completes, so a failing statement stops the script and leaves
+// the statements before it done.
+class ScriptRunner
+{
+public:
+    explicit ScriptRunner(Database& db) : m_db(db) {}
+
+    // Throws a FieldpostError naming the statement's number and start when one fails.
+    void run(const QString& script, const QString& scriptName);
+
+    // The statements of a script with their terminators removed, "SET TERM" lines consumed.
+    static QStringList statements(const QString& script);
+
+private:
+    Database& m_db;
+};

@@ -1,0 +1,102 @@
+#include "base/Errors.h"
+#include "store/Database.h"
+#include "store/DatabaseFile.h"
+#include "store/SchemaUpgrade.h"
+#include "store/ScriptRunner.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+const DatabaseLogin kLogin{"SYSDBA", "plinthova"};
+
+QStringList columnsOf(Database& db, const QString& relation)
+{
+    QSqlQuery q = db.exec("select trim(rdb$field_name) from rdb$relation_fields where rdb$relation_name=? "
+                          "order by rdb$field_position",
+                          {relation});
+    QStringList names;
+    while (q.next())
+        names.append(q.value(0).toString());
+    return names;
+}
+}
+
+class TestSchemaUpgrade : public QObject
+{
+    Q_OBJECT
+private slots:
+    void statementsOfAScript()
+    {
+        const QStringList statements = ScriptRunner::statements(
+            "/* a; comment */ CREATE TABLE T (A VARCHAR(5)); -- tail; comment\n"
+            "INSERT INTO T VALUES ('x;''y');\n"
+            "SET TERM ^ ;\nCREATE PROCEDURE P AS BEGIN EXIT; END^\nSET TERM ; ^\nCOMMIT;");
+        QCOMPARE(statements, QStringList({"CREATE TABLE T (A VARCHAR(5))", "INSERT INTO T VALUES ('x;''y')",
+                                          "CREATE PROCEDURE P AS BEGIN EXIT; END", "COMMIT"}));
+    }
+
+    void freshDatabaseIsUpgradedOnce()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("WEBDAV_NEW.FDB");
+        DatabaseFile::create(file, kLogin);
+        {
+            Database db(file, kLogin);
+            db.open();
+            QVERIFY(!columnsOf(db, "PATFILE").contains("INSID"));
+            QVERIFY(!columnsOf(db, "PATFILE").contains("RLABID"));
+        }
+
+        SchemaUpgrade first(file, kLogin);
+        first.run();
+        QVERIFY(first.upgraded());
+        SchemaUpgrade second(file, kLogin);
+        second.run();
+        QVERIFY(!second.upgraded());
+
+        Database db(file, kLogin);
+        db.open();
+        QCOMPARE(columnsOf(db, "V_DAILY"),
+                 QStringList({"LABID", "PNAME", "PLAST", "SEX", "AGE", "AGEU", "MEDINSURANCE", "ACCOUNT", "WDATE",
+                              "PHYSICIAN", "EXLABID", "LOCATION", "ROOM", "SS", "NOTES", "PARAMS", "PAT_IDX", "RLABID",
+                              "GENERICCODE", "DESCRIPTION", "DEPTID2", "STEMP", "PVT_CODE", "DEPTNAME"}));
+        QCOMPARE(columnsOf(db, "V_PROCEDURES"), QStringList({"GENERICCODE", "DESCRIPTION", "NOTES", "DEPTID2", "COUNTER",
+                                                             "CPT4", "DEPTNAME", "PVT_CODE", "PARAM1"}));
+        QVERIFY(columnsOf(db, "MESSAGES").contains("XTRA"));
+        // GET_BARCODES still depends on the rebuilt view
+        QVERIFY(db.scalar("select count(*) from rdb$dependencies where rdb$dependent_name='GET_BARCODES' "
+                          "and rdb$depended_on_name='V_DAILY'")
+                    .toInt() > 0);
+    }
+
+    void upgradeOfAMissingFileNamesIt()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("WEBDAV_NEW.FDB");
+        try {
+            SchemaUpgrade(file, kLogin).run();
+            QFAIL("no error");
+        } catch (const FieldpostError& e) {
+            QVERIFY2(e.message().contains(file), qPrintable(e.message()));
+        }
+    }
+
+    void createRefusesAnExistingFile()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("WEBDAV_NEW.FDB");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("keep me");
+        f.close();
+        QVERIFY_THROWS_EXCEPTION(FieldpostError, DatabaseFile::create(file, kLogin));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("keep me"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSchemaUpgrade)
+#include "TestSchemaUpgrade.moc"

@@ -1,0 +1,62 @@
+#include "tools/fieldpostctl/Command.h"
+
+#include "app/TDM.h"
+#include "store/DatabaseConfig.h"
+#include "store/DatabaseFile.h"
+
+namespace {
+QString yesNo(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+int initDb(CommandContext& context)
+{
+    const QString file = DatabaseConfig::defaultDatabaseFile(context.folder());
+    DatabaseFile::create(file, DatabaseConfig::login(context.folder()));
+    context.out() << "created " << file << Qt::endl;
+    return 0;
+}
+
+int status(CommandContext& context)
+{
+    TDM& dm = context.workstation();
+    QTextStream& out = context.out();
+    out << "SchemaUpgraded=" << yesNo(dm.SchemaUpgraded) << '\n'
+        << "AccountNumber=" << dm.AccountNumber << '\n'
+        << "AccountName=" << dm.AccountName << '\n'
+        << "Database=" << dm.database().locator() << '\n'
+        << "DefaultDatabaseFile=" << dm.defaultDatabaseFile() << '\n'
+        << "ProgramFolder=" << dm.ProgramFolderPath() << '\n'
+        << "WorkstationNumber=" << dm.WorkstationNumber() << '\n'
+        << "ServerListAddress=" << dm.ServerListAddress << '\n'
+        << "OrderId=" << dm.OrderId << Qt::endl;
+    return 0;
+}
+
+int get(CommandContext& context)
+{
+    const QString key = context.arg(0, QStringLiteral("get KEY [DEFAULT]"));
+    context.out() << context.workstation().settings().GetSetting(key, context.args().value(1)) << Qt::endl;
+    return 0;
+}
+
+int put(CommandContext& context)
+{
+    const QString usage = QStringLiteral("put KEY VALUE");
+    const QString key = context.arg(0, usage);
+    const QString value = context.arg(1, usage);
+    context.workstation().settings().PutSetting(key, value);
+    return 0;
+}
+}
+
+QList<Command> storeCommands()
+{
+    return {
+        {QStringLiteral("init-db"), QStringLiteral("init-db"), initDb},
+        {QStringLiteral("status"), QStringLiteral("status"), status},
+        {QStringLiteral("get"), QStringLiteral("get KEY [DEFAULT]"), get},
+        {QStringLiteral("put"), QStringLiteral("put KEY VALUE"), put},
+    };
+}

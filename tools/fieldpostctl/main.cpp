@@ -1,0 +1,61 @@
+#include "tools/fieldpostctl/Command.h"
+
+#include "base/Errors.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <exception>
+
+namespace {
+QList<Command> allCommands()
+{
+    QList<Command> commands;
+    commands += storeCommands();
+    return commands;
+}
+
+void printUsage(const QList<Command>& commands)
+{
+    std::fprintf(stderr, "usage: fieldpostctl [--home DIR] COMMAND [ARGS]\ncommands:\n");
+    for (const Command& command : commands)
+        std::fprintf(stderr, "  %s\n", qPrintable(command.usage));
+}
+
+void fail(const QString& message)
+{
+    std::fprintf(stderr, "fieldpostctl: %s\n", qPrintable(QString(message).replace(u'\n', u' ')));
+}
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    QString home;
+    if (args.size() >= 2 && args.front() == QLatin1String("--home")) {
+        home = args[1];
+        args = args.mid(2);
+    }
+    const QList<Command> commands = allCommands();
+    if (args.isEmpty()) {
+        printUsage(commands);
+        return 1;
+    }
+    const QString name = args.takeFirst();
+    for (const Command& command : commands) {
+        if (command.name != name)
+            continue;
+        try {
+            CommandContext context(home.isEmpty() ? ProgramFolder::fromEnvironment() : ProgramFolder(home), args);
+            return command.run(context);
+        } catch (const FieldpostError& e) {
+            fail(e.message());
+        } catch (const std::exception& e) {
+            fail(QString::fromLocal8Bit(e.what()));
+        }
+        return 1;
+    }
+    fail(QStringLiteral("unknown command \"%1\"").arg(name));
+    printUsage(commands);
+    return 1;
+}
