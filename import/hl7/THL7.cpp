@@ -1,0 +1,432 @@
+#include "import/hl7/THL7.h"
+
+#include "base/AnsiText.h"
+#include "base/CommaText.h"
+#include "base/Errors.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSet>
+#include <QVarLengthArray>
+
+namespace {
+const QString kViewFileName = QStringLiteral("hl7.ini");
+const QString kSeparators = QStringLiteral("|^");
+const QString kObxIdentifierSuffix = QStringLiteral(".3.2");
+const QString kMessageSection = QStringLiteral("Message");
+constexpr int kMaxOccurrences = 100;
+constexpr int kMaxComponents = 50;
+
+// An address or key assembled on the stack: lookups run by the thousand per import.
+class KeyBuffer
+{
+public:
+    KeyBuffer& add(QStringView text)
+    {
+        m_chars.append(text.data(), text.size());
+        return *this;
+    }
+    KeyBuffer& add(QChar c)
+    {
+        m_chars.append(c);
+        return *this;
+    }
+    KeyBuffer& addNumber(int number)
+    {
+        QString digits;
+        Hl7Text::appendNumber(digits, number);
+        return add(digits);
+    }
+    void truncate(qsizetype size) { m_chars.resize(size); }
+    qsizetype size() const { return m_chars.size(); }
+    QStringView view() const { return QStringView(m_chars.constData(), m_chars.size()); }
+
+private:
+    QVarLengthArray<QChar, 96> m_chars;
+};
+
+QString segmentName(QStringView line, QChar fieldSeparator)
+{
+    const qsizetype end = line.indexOf(fieldSeparator);
+    return Hl7Text::asciiUpper(Hl7Text::trimmed(end < 0 ? line : line.first(end)));
+}
+
+// Hands each value of a segment line to addLine(field, component or 0, value) and returns the
+// number of the last field that is not blank.
+template <typename AddLine>
+qsizetype emitFields(QStringView line, const QString& name, QChar fieldSeparator, QChar componentSeparator,
+                     AddLine&& addLine)
+{
+    const qsizetype offset = (name == u"MSH" || name == u"H") ? 1 : 0;
+    // the encoding characters (^~\&) are one value, not components
+    const QChar encodingMark[2] = {componentSeparator, u'~'};
+    const QStringView encoding(encodingMark, 2);
+    const QList<QStringView> pieces = Hl7Text::split(line, fieldSeparator);
+    qsizetype last = 0;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        const QStringView piece = pieces[i];
+        const qsizetype field = i + offset;
+        const bool blank = Hl7Text::isBlank(piece);
+        if (piece.contains(componentSeparator) && !piece.contains(encoding)) {
+            const QList<QStringView> components = Hl7Text::split(piece, componentSeparator);
+            for (qsizetype j = 0; j < components.size(); ++j) {
+                if (!Hl7Text::isBlank(components[j]))
+                    addLine(field, j + 1, components[j]);
+            }
+        } else if (!blank) {
+            addLine(field, 0, piece);
+        }
+        if (!blank)
+            last = field;
+    }
+    return last;
+}
+
+void appendViewLine(QString& out, QStringView name, qsizetype field, qsizetype component, QStringView value)
+{
+    out.append(name);
+    out.append(u'.');
+    Hl7Text::appendNumber(out, field);
+    if (component > 0) {
+        out.append(u'.');
+        Hl7Text::appendNumber(out, component);
+    }
+    out.append(u'=');
+    out.append(value);
+    out.append(QLatin1String("\r\n"));
+}
+
+// The saved file holds Windows-1252 bytes; the view in memory must read the same.
+QString asStored(QString text)
+{
+    if (AnsiText::representable(text))
+        return text;
+    return AnsiText::decode(AnsiText::encode(text));
+}
+
+QString quotedItem(QString value)
+{
+    value.replace(u'"', QLatin1String("\"\""));
+    return u'"' + value + QLatin1String("\",");
+}
+}
+
+size_t THL7::ExactHash::operator()(QStringView text) const
+{
+    return qHash(text);
+}
+
+THL7::THL7() = default;
+
+THL7::THL7(const ProgramFolder& folder) : m_folder(folder) {}
+
+QString THL7::viewFile() const
+{
+    return m_folder ? m_folder->filePath(kViewFileName) : QString();
+}
+
+QStringList THL7::lines() const
+{
+    QStringList result;
+    Hl7Text::forEachLine(m_text, Hl7Text::LineBreaks::AnyOfCrLf,
+                         [&result](QStringView line) { result.append(line.toString()); });
+    return result;
+}
+
+void THL7::LoadMessage(const QString& source, bool fromFile)
+{
+    m_loaded = false;
+    m_text.clear();
+    QString text = source;
+    if (fromFile) {
+        QFile file(source);
+        if (!file.exists())
+            return;
+        if (!file.open(QIODevice::ReadOnly))
+            throw FieldpostError(QStringLiteral("Cannot read %1: %2").arg(source, file.errorString()));
+        text = AnsiText::decode(file.readAll());
+    }
+    if (!text.contains(QLatin1String("MSH|"))) {
+        QString joined;
+        Hl7Text::forEachLine(text, Hl7Text::LineBreaks::AnyOfCrLf, [&joined](QStringView line) {
+            joined.append(line);
+            joined.append(QLatin1String("\r\n"));
+        });
+        m_text = joined;
+        return;
+    }
+    if (m_folder)
+        QFile::remove(viewFile());
+    // the saved view is gone until the new one is written
+    m_lookup.emplace();
+    QString view = asStored(buildView(text, Hl7Text::LineBreaks::AnyOfCrLf));
+    text.clear();
+    adopt(view);
+    m_text = view;
+    m_loaded = true;
+}
+
+QString THL7::ParseMessage(const QString& message)
+{
+    const QString view = asStored(buildView(message, Hl7Text::LineBreaks::AtLf));
+    adopt(view);
+    return view;
+}
+
+QString THL7::buildView(QStringView message, Hl7Text::LineBreaks breaks)
+{
+    const QChar fieldSeparator = kSeparators[0];
+    const QChar componentSeparator = kSeparators[1];
+
+    // Names are compared as their sections are named, so a name sent in two spellings still
+    // gets numbered sections instead of two sections of one name.
+    QSet<QString> seen;
+    QSet<QString> repeated;
+    QStringList repeatedInOrder;
+    Hl7Text::forEachLine(message, breaks, [&](QStringView line) {
+        if (Hl7Text::isBlank(line))
+            return;
+        const QString name = segmentName(line, fieldSeparator);
+        if (!seen.contains(name)) {
+            seen.insert(name);
+        } else if (!repeated.contains(name)) {
+            repeated.insert(name);
+            repeatedInOrder.append(name);
+        }
+    });
+
+    QString view;
+    view.reserve(message.size() * 2 + 256);
+    QHash<QString, int> occurrences;
+    QSet<QString> listed;
+    QString sectionList;
+    Hl7Text::forEachLine(message, breaks, [&](QStringView line) {
+        if (Hl7Text::isBlank(line))
+            return;
+        const QString name = segmentName(line, fieldSeparator);
+        QString section = name;
+        if (repeated.contains(name)) {
+            section.append(u'-');
+            Hl7Text::appendNumber(section, ++occurrences[name]);
+        }
+        if (!listed.contains(section)) {
+            listed.insert(section);
+            sectionList += section + u',';
+        }
+        view += u'[' + section + QLatin1String("]\r\n");
+        const qsizetype last = emitFields(line, name, fieldSeparator, componentSeparator,
+                                          [&](qsizetype field, qsizetype component, QStringView value) {
+                                              appendViewLine(view, name, field, component, value);
+                                          });
+        view += QLatin1String("COUNT=");
+        Hl7Text::appendNumber(view, last);
+        view += QLatin1String("\r\n\r\n");
+    });
+
+    view += u'[' + kMessageSection + QLatin1String("]\r\nSegmentList=") + sectionList;
+    view += QLatin1String("\r\nSegmentMult=");
+    for (const QString& name : repeatedInOrder)
+        view += name + u',';
+    view += QLatin1String("\r\n");
+    for (const QString& name : repeatedInOrder) {
+        view += name + u'=';
+        Hl7Text::appendNumber(view, occurrences.value(name));
+        view += QLatin1String("\r\n");
+    }
+    view += QLatin1String("\r\n");
+    return view;
+}
+
+void THL7::adopt(const QString& viewText)
+{
+    Hl7View view = Hl7View::fromText(viewText);
+    if (m_folder)
+        view.save(viewFile());
+    setLookup(std::move(view));
+}
+
+void THL7::setLookup(Hl7View view) const
+{
+    Lookup& current = m_lookup.emplace();
+    current.view = std::move(view);
+    const int message = current.view.section(kMessageSection);
+    if (message < 0)
+        return;
+    for (QStringView name : Hl7Text::split(current.view.value(message, u"SegmentMult"), u','))
+        current.repeatedNames.insert(name);
+    current.sectionListText = Hl7Text::asciiUpper(current.view.value(message, u"SegmentList"));
+    for (QStringView name : Hl7Text::split(current.sectionListText, u','))
+        current.sectionList.insert(name);
+}
+
+const THL7::Lookup& THL7::lookup() const
+{
+    if (!m_lookup)
+        setLookup(m_folder ? Hl7View::load(viewFile()) : Hl7View());
+    return *m_lookup;
+}
+
+void THL7::valueInto(QStringView address, QString& out) const
+{
+    out.resize(0);
+    const qsizetype dot = address.indexOf(u'.');
+    if (dot < 0)
+        return;
+    const Lookup& current = lookup();
+    const QStringView rest = address.sliced(dot);
+    QStringView segment = address.first(dot);
+    // a plain repeated name means its first occurrence
+    KeyBuffer firstOccurrence;
+    if (current.repeatedNames.contains(segment))
+        segment = firstOccurrence.add(segment).add(u"-1").view();
+    QStringView sectionName = segment;
+    QStringView key = address;
+    KeyBuffer baseKey;
+    const qsizetype dash = segment.indexOf(u'-');
+    if (dash >= 0) {
+        const QStringView base = segment.first(dash);
+        key = baseKey.add(base).add(rest).view();
+        if (!current.repeatedNames.contains(base))
+            sectionName = base;
+    }
+    const int section = current.view.section(sectionName);
+    if (section < 0)
+        return;
+    const QStringView direct = current.view.value(section, key);
+    if (!direct.isEmpty()) {
+        out.append(direct);
+        return;
+    }
+    if (!current.view.hasComponents(section, key))
+        return;
+    // a field split into components is returned whole, its components joined again
+    KeyBuffer component;
+    component.add(key).add(u'.');
+    const qsizetype stem = component.size();
+    for (int c = 1; c <= kMaxComponents; ++c) {
+        component.truncate(stem);
+        out.append(current.view.value(section, component.addNumber(c).view()));
+        out.append(u'^');
+    }
+    qsizetype end = out.size();
+    while (end > 0 && out[end - 1] == u'^')
+        --end;
+    out.truncate(end);
+}
+
+QString THL7::GetValue(const QString& address) const
+{
+    QString value;
+    valueInto(address, value);
+    return value;
+}
+
+QString THL7::GetJoinedValues(const QString& addresses, const QString& separator) const
+{
+    QString joined;
+    QString value;
+    const QStringList list = CommaText::read(addresses);
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (i > 0)
+            joined += separator;
+        valueInto(list[i], value);
+        joined += value;
+    }
+    return joined;
+}
+
+QString THL7::GetRepeatedValues(const QString& address) const
+{
+    const Lookup& current = lookup();
+    const qsizetype dot = address.indexOf(u'.');
+    const QStringView segment = dot < 0 ? QStringView(address) : QStringView(address).first(dot);
+    const QString rest = dot < 0 ? QString() : address.sliced(dot);
+    QString result;
+    QString value;
+    for (int n = 1; n <= kMaxOccurrences; ++n) {
+        KeyBuffer section;
+        section.add(segment).add(u'-').addNumber(n);
+        if (!current.sectionList.contains(section.view()))
+            break;
+        valueInto(Hl7Text::asciiUpper(section.add(rest).view()), value);
+        result += quotedItem(value);
+    }
+    if (result.isEmpty())
+        result = quotedItem(GetValue(address));
+    return result;
+}
+
+QString THL7::GetObxValue(const QString& name) const
+{
+    const QString wanted = Hl7Text::asciiUpper(name);
+    // an empty name is no observation's name
+    if (wanted.isEmpty())
+        return {};
+    const Lookup& current = lookup();
+    if (!current.obxIdentifiers) {
+        QStringList identifiers;
+        for (int n = 1; n <= kMaxOccurrences; ++n)
+            identifiers.append(GetValue(QStringLiteral("OBX-%1").arg(n) + kObxIdentifierSuffix));
+        current.obxIdentifiers = identifiers;
+    }
+    for (qsizetype i = 0; i < current.obxIdentifiers->size(); ++i) {
+        if (current.obxIdentifiers->at(i).contains(wanted))
+            return GetValue(QStringLiteral("OBX-%1.5").arg(i + 1));
+    }
+    return {};
+}
+
+QString THL7::GetExtraFields(const QString& specification) const
+{
+    QString result;
+    QStringList pieces;
+    SplitText(specification, u':', pieces);
+    for (const QString& piece : pieces) {
+        const auto [name, addresses] = SplitPair(Hl7Text::asciiUpper(Hl7Text::trimmed(piece)), u'=');
+        result += name + QLatin1String("=\"") + GetJoinedValues(addresses, QStringLiteral("&")) +
+                  QLatin1String("\":");
+    }
+    return result;
+}
+
+Hl7SegmentLines THL7::ParseSegment(const QString& line, const QString& separators)
+{
+    if (separators.size() < 2)
+        throw FieldpostError(
+            QStringLiteral("HL7 separators \"%1\" need a field and a component separator").arg(separators));
+    Hl7SegmentLines segment;
+    segment.name = segmentName(line, separators[0]);
+    const qsizetype last = emitFields(line, segment.name, separators[0], separators[1],
+                                      [&segment](qsizetype field, qsizetype component, QStringView value) {
+                                          QString viewLine;
+                                          appendViewLine(viewLine, segment.name, field, component, value);
+                                          viewLine.chop(2);
+                                          segment.lines.append(viewLine);
+                                      });
+    QString count = QStringLiteral("COUNT=");
+    Hl7Text::appendNumber(count, last);
+    segment.lines.append(count);
+    return segment;
+}
+
+void THL7::SplitText(const QString& text, QChar delimiter, QStringList& list)
+{
+    list.clear();
+    for (QStringView piece : Hl7Text::split(text, delimiter))
+        list.append(piece.toString());
+}
+
+std::pair<QString, QString> THL7::SplitPair(const QString& text, QChar delimiter)
+{
+    QStringList pieces;
+    SplitText(text + delimiter + delimiter, delimiter, pieces);
+    return {pieces[0], pieces[1]};
+}
+
+QString THL7::TrimTrailing(const QString& text, QChar character)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == character)
+        --end;
+    return text.first(end);
+}
