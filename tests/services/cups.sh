@@ -7,13 +7,19 @@
 # Needs root (cupsd drops to user lp for the backend).
 
 fieldpost_cups_start() {
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "cups.sh: not root, so no test CUPS daemon; the label printing tests will fail" >&2
+    return 0
+  fi
   local here root conf spool log serverbin capture port attempt
   here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
   root="$FIELDPOST_TEST_RUN/cups"
   conf="$root/conf" spool="$root/spool" log="$root/log" serverbin="$root/serverbin"
   capture="$root/capture"
   mkdir -p "$conf/ppd" "$spool/tmp" "$log" "$root/cache" "$root/state" "$serverbin/backend" "$capture"
-  chmod 755 "$root" "$FIELDPOST_TEST_RUN"
+  # The backend runs as user lp and must reach the capture folder.
+  chmod o+x "$FIELDPOST_TEST_RUN"
+  chmod 755 "$root"
   chmod 1777 "$capture"
   chgrp lp "$spool" "$spool/tmp" "$root/cache" "$root/state" && chmod 1770 "$spool/tmp"
 
@@ -41,7 +47,7 @@ CONF
 
   for attempt in 1 2 3 4 5; do
     port=$((20000 + RANDOM % 20000))
-    ss -Hltn "sport = :$port" | grep -q . && continue
+    if command -v ss >/dev/null && ss -Hltn "sport = :$port" | grep -q .; then continue; fi
     cat >"$conf/cupsd.conf" <<CONF
 Listen 127.0.0.1:$port
 LogLevel warn
