@@ -68,7 +68,7 @@ void TZUZuzov::StartLabel()
 {
     PrinterType =
         PrinterName.toUpper().contains(QLatin1String("-Z")) ? QStringLiteral("Z") : QStringLiteral("E");
-    // Truncated, not rounded: 1.15 inches is 229 dots, as the printer has always been given.
+    // Truncated, not rounded: 1.15 inches gives 229 dots, which label set-ups for that width expect.
     const QString dots = QString::number(std::trunc(kDotsPerInch * BarCodeWidth), 'f', 0);
     if (isZpl())
         m_commands = QStringLiteral("^XA^PW%1~SD%2^PR3^LH1,1").arg(dots, Density);

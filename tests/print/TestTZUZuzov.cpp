@@ -3,6 +3,7 @@
 #include "tests/print/CupsCapture.h"
 #include "tests/support/TestData.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,6 +44,8 @@ private:
     QString lastLabelPath() const { return m_home.filePath(QStringLiteral("LastLabel.txt")); }
 
 private slots:
+    void initTestCase() { QVERIFY(m_home.isValid()); }
+
     void freshDriverHoldsEplHeaderForNoPrinter()
     {
         TZUZuzov driver(folder());
@@ -288,7 +291,24 @@ private slots:
         QVERIFY(CupsCapture::take(queue, 0).isEmpty());
     }
 
-    void initTestCase() { QVERIFY(m_home.isValid()); }
+    void unwritableLastLabelIsReportedAfterPrinting()
+    {
+        REQUIRE_TEST_CUPS();
+        QTemporaryDir home;
+        QVERIFY(QDir(home.path()).mkdir(QStringLiteral("LastLabel.txt")));
+        CupsCapture::clear(QStringLiteral("LABELS"));
+        TZUZuzov driver{ProgramFolder(home.path())};
+        buildExample(driver, QStringLiteral("LABELS"));
+        try {
+            driver.PrintLabel();
+            QFAIL("saving the last label over a folder succeeded");
+        } catch (const FieldpostError& error) {
+            QVERIFY2(error.message().contains(home.filePath(QStringLiteral("LastLabel.txt"))),
+                     qPrintable(error.message()));
+        }
+        QCOMPARE(CupsCapture::take(QStringLiteral("LABELS"), 1), QList<QByteArray>{kEplExample.toLatin1()});
+    }
+
 };
 
 QTEST_GUILESS_MAIN(TestTZUZuzov)
