@@ -308,7 +308,6 @@ private slots:
         }
         QCOMPARE(CupsCapture::take(QStringLiteral("LABELS"), 1), QList<QByteArray>{kEplExample.toLatin1()});
     }
-
 };
 
 QTEST_GUILESS_MAIN(TestTZUZuzov)
