@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/TDM.h"
+#include "base/Clock.h"
+#include "tests/support/ScriptedPrompter.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+// A workstation folder in a temporary directory with a new database, for tests that run the
+// real start-up on a real embedded database.
+class TempWorkstation
+{
+public:
+    // Creates the folder and its WEBDAV_NEW.FDB (base schema, not yet upgraded).
+    TempWorkstation();
+
+    QString path() const { return m_dir.path() + u'/'; }
+    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+    // Runs the start-up; the data module lives until the next start() or the end of the fixture.
+    TDM& start(const QStringList& arguments = {});
+    TDM& dm() { return *m_dm; }
+    void stop() { m_dm.reset(); }
+
+    ScriptedPrompter prompter;
+    FixedClock clock{QDateTime(QDate(2026, 12, 12), QTime(10, 30))};
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TDM> m_dm;
+};
