@@ -1,0 +1,188 @@
+#include "link/HttpClient.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <memory>
+#include <mutex>
+
+namespace {
+void initCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+size_t appendBody(char* data, size_t size, size_t count, void* target)
+{
+    static_cast<QByteArray*>(target)->append(data, qsizetype(size * count));
+    return size * count;
+}
+
+// Adds the site's CA file to the system store that libcurl has already loaded.
+CURLcode addCaFile(CURL*, void* sslContext, void* caFile)
+{
+    const QByteArray& path = *static_cast<const QByteArray*>(caFile);
+    if (SSL_CTX_load_verify_locations(static_cast<SSL_CTX*>(sslContext), path.constData(), nullptr) != 1)
+        return CURLE_SSL_CACERT_BADFILE;
+    return CURLE_OK;
+}
+
+struct EasyDeleter
+{
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct MultiDeleter
+{
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+struct ListDeleter
+{
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+curl_off_t bytesMoved(CURL* easy)
+{
+    curl_off_t down = 0;
+    curl_off_t up = 0;
+    curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &down);
+    curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &up);
+    return down + up;
+}
+}
+
+HttpClient::HttpClient()
+{
+    initCurlOnce();
+}
+
+void HttpClient::setCredentials(const QString& user, const QString& password)
+{
+    m_user = user;
+    m_password = password;
+}
+
+HttpResult HttpClient::send(HttpMethod method, const QString& url, const HttpRequest& request)
+{
+    HttpResult result;
+    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+    if (!easy || !multi) {
+        result.error = QStringLiteral("The HTTP client could not be created.");
+        return result;
+    }
+    CURL* e = easy.get();
+    char errorText[CURL_ERROR_SIZE] = {};
+    const QByteArray urlBytes = url.toUtf8();
+    const QByteArray agent = userAgent().toLatin1();
+    const QByteArray user = m_user.toUtf8();
+    const QByteArray password = m_password.toUtf8();
+    const QByteArray caFile = QFileInfo(m_caFile).absoluteFilePath().toLocal8Bit();
+    const QByteArray body = request.body();
+    const bool withBody = !request.fields().isEmpty() || method == HttpMethod::Post;
+
+    curl_easy_setopt(e, CURLOPT_URL, urlBytes.constData());
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    // Credentials travel on every request, so only an encrypted channel is acceptable.
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, user.isEmpty() ? "http,https" : "https");
+    curl_easy_setopt(e, CURLOPT_USERAGENT, agent.constData());
+    curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(m_timeoutMs));
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(e, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1));
+    if (!m_caFile.isEmpty()) {
+        curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, addCaFile);
+        curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &caFile);
+    }
+    if (!m_user.isEmpty()) {
+        curl_easy_setopt(e, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
+        curl_easy_setopt(e, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(e, CURLOPT_PASSWORD, password.constData());
+    }
+
+    QByteArray proxyHost;
+    QByteArray proxyUser;
+    QByteArray proxyPassword;
+    if (m_proxy && !m_proxy->host.isEmpty()) {
+        proxyHost = m_proxy->host.toUtf8();
+        proxyUser = m_proxy->user.toUtf8();
+        proxyPassword = m_proxy->password.toUtf8();
+        curl_easy_setopt(e, CURLOPT_PROXY, proxyHost.constData());
+        curl_easy_setopt(e, CURLOPT_PROXYPORT, long(m_proxy->port));
+        curl_easy_setopt(e, CURLOPT_PROXYTYPE, long(CURLPROXY_HTTP));
+        curl_easy_setopt(e, CURLOPT_HTTPPROXYTUNNEL, 1L);
+        curl_easy_setopt(e, CURLOPT_PROXYAUTH, long(CURLAUTH_BASIC));
+        curl_easy_setopt(e, CURLOPT_PROXYUSERNAME, proxyUser.constData());
+        curl_easy_setopt(e, CURLOPT_PROXYPASSWORD, proxyPassword.constData());
+    } else {
+        // The proxy is the workstation's own setting; the environment's proxy variables do not apply.
+        curl_easy_setopt(e, CURLOPT_PROXY, "");
+    }
+
+    const QByteArray accept = "Accept: " + request.accept().toLatin1();
+    curl_slist* headers = curl_slist_append(nullptr, accept.constData());
+    // The service answers at once; waiting for "100 Continue" would only add a delay.
+    headers = curl_slist_append(headers, "Expect:");
+    if (withBody) {
+        headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, body.constData());
+        if (method == HttpMethod::Get)
+            curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "GET");
+    } else {
+        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    }
+    std::unique_ptr<curl_slist, ListDeleter> headerList(headers);
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, appendBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &result.body);
+
+    curl_multi_add_handle(multi.get(), e);
+    QElapsedTimer sinceProgress;
+    sinceProgress.start();
+    curl_off_t lastMoved = 0;
+    bool stalled = false;
+    int running = 1;
+    while (true) {
+        curl_multi_perform(multi.get(), &running);
+        if (running == 0)
+            break;
+        curl_multi_poll(multi.get(), nullptr, 0, 50, nullptr);
+        if (m_waitHook)
+            m_waitHook();
+        const curl_off_t moved = bytesMoved(e);
+        if (moved != lastMoved) {
+            lastMoved = moved;
+            sinceProgress.restart();
+        } else if (sinceProgress.elapsed() > m_timeoutMs) {
+            stalled = true;
+            break;
+        }
+    }
+
+    CURLcode code = CURLE_OPERATION_TIMEDOUT;
+    int pending = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi.get(), &pending)) {
+        if (message->msg == CURLMSG_DONE)
+            code = message->data.result;
+    }
+    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &result.status);
+    curl_multi_remove_handle(multi.get(), e);
+
+    if (stalled) {
+        result.error = QStringLiteral("No answer from %1 within %2 ms.").arg(url).arg(m_timeoutMs);
+    } else if (code != CURLE_OK) {
+        const QString detail = errorText[0] ? QString::fromLocal8Bit(errorText)
+                                            : QString::fromLatin1(curl_easy_strerror(code));
+        result.error = QStringLiteral("%1: %2").arg(url, detail);
+    } else if (result.status >= 400) {
+        result.error = QStringLiteral("%1 answered HTTP status %2.").arg(url).arg(result.status);
+    } else {
+        result.ok = true;
+    }
+    return result;
+}

@@ -1,0 +1,29 @@
+#include "link/LinkSettings.h"
+
+#include "link/HttpClient.h"
+#include "store/Settings.h"
+
+namespace LinkSettings {
+
+QString serverListUrl(const Settings& settings)
+{
+    return settings.GetSetting(kServerList, kMakerSite + QLatin1String("servers_dns_emp.ini"));
+}
+
+QString repositoryUrl(const Settings& settings)
+{
+    return settings.GetSetting(kRepository, QStringLiteral("https://repository.zodavo.example/corvane/orderhub.dll"));
+}
+
+void applyServiceLogin(const Settings& settings, HttpClient& client)
+{
+    client.setCredentials(settings.GetSetting(kServiceUser, QStringLiteral("WebDAV")),
+                          settings.GetSetting(kServicePassword, QStringLiteral("harbor*quillstone352")));
+}
+
+void applyCaFile(const Settings& settings, HttpClient& client)
+{
+    client.setCaFile(settings.GetSetting(kCaFile));
+}
+
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class HttpClient;
+class Settings;
+
+// The settings of the lab link that are not the proxy's: where the server list comes from, the
+// web service's login, the site's extra certificate authority and the repository server.
+namespace LinkSettings {
+inline const QString kServerList = QStringLiteral("WEB.DNS");
+inline const QString kServiceUser = QStringLiteral("WEB.USER");
+inline const QString kServicePassword = QStringLiteral("WEB.PASSWORD");
+inline const QString kCaFile = QStringLiteral("WEB.CAFILE");
+inline const QString kRepository = QStringLiteral("WEB.REPOSITORY");
+
+// The maker's web site; a deployment value that sites normally replace through WEB.DNS.
+inline const QString kMakerSite = QStringLiteral("https://downloads.zodavo.example/");
+
+QString serverListUrl(const Settings& settings);
+// The repository server's service URL; its "/ack" is the Internet check.
+QString repositoryUrl(const Settings& settings);
+// Service login and extra CA file for the service client.
+void applyServiceLogin(const Settings& settings, HttpClient& client);
+void applyCaFile(const Settings& settings, HttpClient& client);
+}

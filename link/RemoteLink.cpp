@@ -1,0 +1,137 @@
+#include "link/RemoteLink.h"
+
+#include "base/Errors.h"
+#include "base/Gzip.h"
+#include "base/Prompter.h"
+#include "link/LinkSettings.h"
+#include "store/Settings.h"
+
+#include <QRegularExpression>
+
+namespace {
+// Blanks and control characters at both ends go, as the service expects a bare statement.
+QString trimControls(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin].unicode() <= 32)
+        ++begin;
+    while (end > begin && text[end - 1].unicode() <= 32)
+        --end;
+    return text.mid(begin, end - begin);
+}
+}
+
+RemoteLink::RemoteLink(const LinkSetup& setup)
+    : m_settings(setup.settings), m_prompter(setup.prompter), m_accountNumber(setup.accountNumber),
+      m_log(setup.folder.filePath(QStringLiteral("DebugFile.txt")), setup.logEnabled, setup.accountNumber,
+            setup.clock, [this] { return m_serviceUrl; }),
+      m_discovery(setup.folder, setup.settings, m_web2, m_rq, m_download, m_log, setup.clock),
+      m_proxy(setup.settings, m_web2)
+{
+    LinkSettings::applyServiceLogin(m_settings, m_web2);
+    LinkSettings::applyCaFile(m_settings, m_web2);
+    LinkSettings::applyCaFile(m_settings, m_download.client());
+    m_proxy.ApplyProxySettings();
+}
+
+void RemoteLink::setTimeoutMs(int ms)
+{
+    m_web2.setTimeoutMs(ms);
+    m_download.client().setTimeoutMs(ms);
+}
+
+bool RemoteLink::beginCall()
+{
+    m_remoteOk = false;
+    m_serviceUrl = m_discovery.ChooseServiceUrl();
+    if (!m_serviceUrl.isEmpty())
+        return true;
+    m_prompter.ShowNotice(QStringLiteral("Server unreachable"), QStringLiteral("Check Internet Connection"));
+    return false;
+}
+
+HttpResult RemoteLink::exchange(HttpMethod method, const QString& verb)
+{
+    return m_web2.send(method, m_serviceUrl + verb, m_rq);
+}
+
+void RemoteLink::showConnectionFail()
+{
+    m_remoteOk = false;
+    m_prompter.ShowNotice(QStringLiteral("Connection Fail"), QStringLiteral("Try later"));
+}
+
+void RemoteLink::RemoteQuery(const QString& sql)
+{
+    if (!beginCall())
+        return;
+    m_rq.Clear();
+    m_rq.AddFormField(QStringLiteral("SQL"), trimControls(sql));
+    m_rq.AddFormField(QStringLiteral("DB"), DbLocator());
+    m_rq.AddFormField(QStringLiteral("ZIP"), QStringLiteral("ZIP"));
+    LogActivity(QStringLiteral("QUERY"), sql);
+    const HttpResult answer = exchange(HttpMethod::Get, QStringLiteral("/SELECT"));
+    if (!answer.ok) {
+        showConnectionFail();
+        return;
+    }
+    m_remoteOk = !answer.body.isEmpty();
+    QByteArray stream;
+    try {
+        if (m_remoteOk)
+            stream = Gzip::decompress(answer.body);
+    } catch (const FieldpostError&) {
+        showConnectionFail();
+        return;
+    }
+    m_vt.clear();
+    if (!m_remoteOk) {
+        LogActivity(QStringLiteral("QUERY FAIL"), QString());
+        return;
+    }
+    try {
+        m_vt.loadXml(stream);
+    } catch (const FieldpostError&) {
+        showConnectionFail();
+    }
+}
+
+void RemoteLink::RemoteScript(const QString& script)
+{
+    if (!beginCall())
+        return;
+    LogActivity(QStringLiteral("SCRIPT"), script);
+    m_rq.Clear();
+    m_rq.AddFormField(QStringLiteral("SQL"), script);
+    m_rq.AddFormField(QStringLiteral("DB"), DbLocator());
+    m_rq.AddFormField(QStringLiteral("ZIP"), QStringLiteral("ZIP"));
+    if (exchange(HttpMethod::Post, QStringLiteral("/SCRIPT")).ok)
+        m_remoteOk = true;
+    else
+        showConnectionFail();
+}
+
+bool RemoteLink::CheckInternet()
+{
+    const QString url = LinkSettings::repositoryUrl(m_settings) + QLatin1String("/ack");
+    return m_web2.send(HttpMethod::Get, url, HttpRequest()).ok;
+}
+
+std::optional<QString> RemoteLink::accountLiteral()
+{
+    static const QRegularExpression wholeNumber(QStringLiteral("^[0-9]{1,18}$"));
+    const QString account = m_accountNumber.trimmed();
+    if (wholeNumber.match(account).hasMatch())
+        return account;
+    m_prompter.ShowNotice(QStringLiteral("Account number not valid"),
+                          QStringLiteral("The account number \"%1\" is not a whole number; ask the laboratory "
+                                         "to set USER.ACCOUNT.")
+                              .arg(m_accountNumber));
+    return std::nullopt;
+}
+
+QString RemoteLink::PackText(const QByteArray& bytes)
+{
+    return QString::fromLatin1(Gzip::compress(bytes).toBase64());
+}

@@ -1,0 +1,82 @@
+#include "link/ServerDiscovery.h"
+
+#include "base/Clock.h"
+#include "base/DateFormat.h"
+#include "link/ActivityLog.h"
+#include "link/Downloader.h"
+#include "link/HttpClient.h"
+#include "link/LinkSettings.h"
+#include "store/Settings.h"
+
+#include <QFileInfo>
+
+namespace {
+const QString kListIni = QStringLiteral("SERVERS_DNS_EMP");
+}
+
+ServerDiscovery::ServerDiscovery(ProgramFolder folder, Settings& settings, HttpClient& client, HttpRequest& request,
+                                 Downloader& downloader, ActivityLog& log, const Clock& clock)
+    : m_folder(folder), m_ini(std::move(folder)), m_settings(settings), m_client(client), m_request(request),
+      m_downloader(downloader), m_log(log), m_clock(clock)
+{
+}
+
+QString ServerDiscovery::ChooseServiceUrl()
+{
+    const QString listUrl = LinkSettings::serverListUrl(m_settings);
+    if (!QFileInfo::exists(m_folder.filePath(listFileName())) && !DownloadServerList(listUrl))
+        return {};
+    LoadServerList();
+    QString found = ProbeServers();
+    if (found.isEmpty() && DownloadServerList(listUrl)) {
+        LoadServerList();
+        found = ProbeServers();
+    }
+    return found;
+}
+
+void ServerDiscovery::LoadServerList()
+{
+    m_candidates.clear();
+    bool isNumber = false;
+    const int count = m_ini.IniRead(kListIni, QStringLiteral("INIT"), QStringLiteral("MAXADDR")).toInt(&isNumber);
+    for (int n = 1; n <= (isNumber ? count : 3); ++n) {
+        const QString section = QString::number(n);
+        const QString back = m_ini.IniRead(kListIni, section, QStringLiteral("BACK"));
+        if (!back.isEmpty())
+            m_candidates.append(back + m_ini.IniRead(kListIni, section, QStringLiteral("WEB.SERVICE")));
+    }
+}
+
+QString ServerDiscovery::ProbeServers()
+{
+    for (int i = 0; i < m_candidates.size(); ++i) {
+        const QString& candidate = m_candidates[i];
+        if (candidate.trimmed().isEmpty())
+            continue;
+        if (CheckServer(i + 1, candidate))
+            return candidate;
+    }
+    return {};
+}
+
+bool ServerDiscovery::CheckServer(int position, const QString& url)
+{
+    m_request.Clear();
+    m_request.AddFormField(QStringLiteral("ID"), DateFormat::format(m_clock.now(), QStringLiteral("yymmdd-hhnnss")));
+    m_request.AddFormField(QStringLiteral("DB"), QStringLiteral("CORVANE"));
+    if (m_client.send(HttpMethod::Post, url + QLatin1String("/ack"), m_request).ok) {
+        m_log.LogActivity(QStringLiteral("Connection Avail"), url);
+        return true;
+    }
+    const QString time = DateFormat::format(m_clock.now(), QStringLiteral("mm-dd-yyyy hh:nn:ss"));
+    m_ini.IniWrite(QStringLiteral("ERROR_DNS"), QStringLiteral("ERROR_DNS"), QStringLiteral("DNS%1").arg(position),
+                   url + QLatin1String(" TIME:") + time);
+    m_log.LogActivity(QStringLiteral("Connection NOT Avail"), url);
+    return false;
+}
+
+bool ServerDiscovery::DownloadServerList(const QString& url)
+{
+    return m_downloader.download(url, m_folder.filePath(listFileName()));
+}
