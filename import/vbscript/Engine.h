@@ -1,0 +1,36 @@
+#pragma once
+
+#include "import/vbscript/Interpreter.h"
+#include "import/vbscript/Variant.h"
+
+#include <chrono>
+
+class Clock;
+class Prompter;
+
+namespace vbs {
+
+// The script engine the rules run on. Message boxes go to the prompter; Date and Now read the
+// clock. Everything it knows lives in this one object.
+class Engine
+{
+public:
+    Engine(Prompter& prompter, const Clock& clock) : m_interpreter(prompter, clock) {}
+
+    // Defines the procedures of the text, replacing earlier ones of the same name and keeping the
+    // others, then runs its statements.
+    void addCode(const QString& code) { m_interpreter.runGlobal(code); }
+    // The value of one expression; a ScriptError when it cannot be evaluated.
+    Variant eval(const QString& expression) { return m_interpreter.evaluateGlobal(expression); }
+
+    void setVariable(const QString& name, const Variant& value) { m_interpreter.setGlobal(name, value); }
+    Variant variable(const QString& name) const { return m_interpreter.global(name); }
+
+    // One call of addCode or eval stops with a Timeout error past this limit (10000 ms unless set).
+    void setTimeLimit(std::chrono::milliseconds limit) { m_interpreter.setTimeLimit(limit); }
+
+private:
+    Interpreter m_interpreter;
+};
+
+} // namespace vbs

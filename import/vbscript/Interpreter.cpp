@@ -1,0 +1,602 @@
+#include "import/vbscript/Interpreter.h"
+
+#include "import/vbscript/Builtins.h"
+#include "import/vbscript/Operators.h"
+#include "import/vbscript/Parser.h"
+
+#include <QVarLengthArray>
+#include <cmath>
+
+namespace vbs {
+
+namespace {
+
+Variant elementAt(const Variant& array, const Variant& indexValue)
+{
+    if (!array.isArray())
+        raiseRuntime(ErrorNumber::TypeMismatch);
+    const int32_t index = indexValue.toLong();
+    if (index < 0 || size_t(index) >= array.items().size())
+        raiseRuntime(ErrorNumber::SubscriptOutOfRange);
+    return array.items()[size_t(index)];
+}
+
+} // namespace
+
+// Bounds the nesting of evaluation, so deep recursion in a script ends in an error, not a crash.
+class Interpreter::DepthGuard
+{
+public:
+    explicit DepthGuard(Interpreter& interpreter) : m_interpreter(interpreter)
+    {
+        if (++m_interpreter.m_depth > kMaxDepth) {
+            --m_interpreter.m_depth;
+            raiseRuntime(ErrorNumber::OutOfStackSpace);
+        }
+    }
+    ~DepthGuard() { --m_interpreter.m_depth; }
+
+private:
+    Interpreter& m_interpreter;
+};
+
+// One call from the host: the time limit runs from the outermost one.
+class Interpreter::RunGuard
+{
+public:
+    explicit RunGuard(Interpreter& interpreter) : m_interpreter(interpreter)
+    {
+        if (m_interpreter.m_runDepth++ == 0) {
+            m_interpreter.m_deadline = std::chrono::steady_clock::now() + m_interpreter.m_timeLimit;
+            m_interpreter.m_currentFrame = &m_interpreter.m_globalFrame;
+        }
+    }
+    ~RunGuard()
+    {
+        if (--m_interpreter.m_runDepth == 0)
+            m_interpreter.m_currentFrame = nullptr;
+    }
+
+private:
+    Interpreter& m_interpreter;
+};
+
+Interpreter::Interpreter(Prompter& prompter, const Clock& clock)
+    : m_prompter(prompter), m_clock(clock), m_errName(m_names.intern(QStringLiteral("err")))
+{
+}
+
+std::shared_ptr<const Program> Interpreter::parseScript(const QString& text)
+{
+    if (const auto found = m_scripts.constFind(text); found != m_scripts.constEnd())
+        return *found;
+    std::shared_ptr<const Program> program = Parser(text, m_names).parseScript();
+    if (m_scripts.size() >= kParseCacheSize)
+        m_scripts.clear();
+    m_scripts.insert(text, program);
+    return program;
+}
+
+std::shared_ptr<const Program> Interpreter::parseExpression(const QString& text)
+{
+    if (const auto found = m_expressions.constFind(text); found != m_expressions.constEnd())
+        return *found;
+    std::shared_ptr<const Program> program = Parser(text, m_names).parseExpression();
+    if (m_expressions.size() >= kParseCacheSize)
+        m_expressions.clear();
+    m_expressions.insert(text, program);
+    return program;
+}
+
+void Interpreter::runGlobal(const QString& code)
+{
+    RunGuard run(*this);
+    const std::shared_ptr<const Program> program = parseScript(code);
+    m_globalFrame.source = program->source.get();
+    executeProgram(*program, m_globalFrame);
+}
+
+Variant Interpreter::evaluateGlobal(const QString& expression)
+{
+    RunGuard run(*this);
+    const std::shared_ptr<const Program> program = parseExpression(expression);
+    m_globalFrame.source = program->source.get();
+    return evaluate(*program->expression, m_globalFrame);
+}
+
+void Interpreter::setGlobal(const QString& name, const Variant& value)
+{
+    globalSlot(m_names.internAnyCase(name)) = value;
+}
+
+Variant Interpreter::global(const QString& name) const
+{
+    const int id = const_cast<NameTable&>(m_names).internAnyCase(name);
+    if (id < int(m_globalIndex.size()) && m_globalIndex[size_t(id)] >= 0)
+        return m_globals[size_t(m_globalIndex[size_t(id)])];
+    return Variant();
+}
+
+Variant Interpreter::evaluateText(const QString& expression)
+{
+    Frame& frame = m_currentFrame ? *m_currentFrame : m_globalFrame;
+    const std::shared_ptr<const Program> program = parseExpression(expression);
+    const QString* outerSource = frame.source;
+    frame.source = program->source.get();
+    DepthGuard depth(*this);
+    Variant result = evaluate(*program->expression, frame);
+    frame.source = outerSource;
+    return result;
+}
+
+void Interpreter::tick()
+{
+    // Reading the clock costs more than the check; every 256th step is often enough.
+    if ((++m_ticks & 0xFF) == 0 && std::chrono::steady_clock::now() > m_deadline)
+        raiseError(ErrorKind::Timeout, ErrorNumber::Timeout,
+                   QStringLiteral("Script timed out after %1 ms").arg(m_timeLimit.count()));
+}
+
+void Interpreter::recordError(const ScriptError& error)
+{
+    m_error.number = error.number();
+    m_error.description = error.description();
+    m_error.source = QStringLiteral("VBScript runtime error");
+}
+
+void Interpreter::rethrowAt(const ScriptError& error, const Expr& expr, const Frame& frame)
+{
+    if (error.hasPosition() || !frame.source)
+        throw error;
+    QString description = error.description();
+    if (expr.kind == ExprKind::Call && expr.builtin && error.kind() == ErrorKind::Runtime)
+        description += QStringLiteral(": '%1'").arg(QLatin1StringView(expr.builtin->name));
+    raiseError(error.kind(), error.number(), description, expr.pos, *frame.source);
+}
+
+// ---- Statements ----
+
+void Interpreter::defineFunctions(const Program& program)
+{
+    for (const std::shared_ptr<FunctionDef>& function : program.functions) {
+        if (size_t(function->name) >= m_functions.size())
+            m_functions.resize(size_t(function->name) + 1);
+        // A later text's procedure takes the place of an earlier one of the same name.
+        m_functions[size_t(function->name)] = function;
+    }
+}
+
+void Interpreter::executeProgram(const Program& program, Frame& frame)
+{
+    defineFunctions(program);
+    executeBlock(program.statements, frame);
+}
+
+Interpreter::Flow Interpreter::executeBlock(const Block& block, Frame& frame)
+{
+    DepthGuard depth(*this);
+    for (const StmtPtr& statement : block) {
+        Flow flow = Flow::Normal;
+        try {
+            flow = execute(*statement, frame);
+        } catch (const ScriptError& error) {
+            if (!frame.resumeNext || error.kind() == ErrorKind::Timeout)
+                throw;
+            recordError(error);
+        }
+        if (flow != Flow::Normal)
+            return flow;
+    }
+    return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::execute(const Stmt& statement, Frame& frame)
+{
+    try {
+        switch (statement.kind) {
+        case StmtKind::Assign:
+            executeAssign(static_cast<const AssignStmt&>(statement), frame);
+            break;
+        case StmtKind::Call:
+            evaluate(*static_cast<const CallStmt&>(statement).call, frame);
+            break;
+        case StmtKind::Dim:
+            executeDim(static_cast<const DimStmt&>(statement), frame);
+            break;
+        case StmtKind::If:
+            return executeIf(static_cast<const IfStmt&>(statement), frame);
+        case StmtKind::For:
+            return executeFor(static_cast<const ForStmt&>(statement), frame);
+        case StmtKind::ForEach:
+            return executeForEach(static_cast<const ForEachStmt&>(statement), frame);
+        case StmtKind::Loop:
+            return executeLoop(static_cast<const LoopStmt&>(statement), frame);
+        case StmtKind::Select:
+            return executeSelect(static_cast<const SelectStmt&>(statement), frame);
+        case StmtKind::Exit:
+            switch (static_cast<const ExitStmt&>(statement).what) {
+            case ExitKind::For:
+                return Flow::ExitFor;
+            case ExitKind::Do:
+                return Flow::ExitDo;
+            default:
+                return Flow::ExitFunction;
+            }
+        case StmtKind::OnError:
+            frame.resumeNext = static_cast<const OnErrorStmt&>(statement).resumeNext;
+            m_error = ErrorState();
+            break;
+        case StmtKind::Execute: {
+            const auto& run = static_cast<const ExecuteStmt&>(statement);
+            const QString code = evaluate(*run.code, frame).toString();
+            const std::shared_ptr<const Program> program = parseScript(code);
+            Frame& target = run.global ? m_globalFrame : frame;
+            const QString* outerSource = target.source;
+            target.source = program->source.get();
+            Frame* outerFrame = m_currentFrame;
+            m_currentFrame = &target;
+            try {
+                executeProgram(*program, target);
+            } catch (...) {
+                target.source = outerSource;
+                m_currentFrame = outerFrame;
+                throw;
+            }
+            target.source = outerSource;
+            m_currentFrame = outerFrame;
+            break;
+        }
+        }
+    } catch (const ScriptError& error) {
+        if (error.hasPosition() || !frame.source)
+            throw;
+        placeError(error, statement.pos, *frame.source);
+    }
+    return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::executeIf(const IfStmt& statement, Frame& frame)
+{
+    for (const IfStmt::Branch& branch : statement.branches) {
+        if (isTrue(evaluate(*branch.condition, frame)))
+            return executeBlock(branch.body, frame);
+    }
+    return executeBlock(statement.elseBody, frame);
+}
+
+Interpreter::Flow Interpreter::executeFor(const ForStmt& statement, Frame& frame)
+{
+    const Variant from = evaluate(*statement.from, frame);
+    const double to = evaluate(*statement.to, frame).toDouble();
+    const double step = statement.step ? evaluate(*statement.step, frame).toDouble() : 1.0;
+    Variant* counter = &declareVariable(statement.variable, frame);
+    *counter = from.isString() ? Variant::fromDouble(from.toDouble()) : from;
+    for (;;) {
+        const double value = counter->toDouble();
+        if (step >= 0 ? value > to : value < to)
+            return Flow::Normal;
+        tick();
+        const Flow flow = executeBlock(statement.body, frame);
+        if (flow == Flow::ExitFor)
+            return Flow::Normal;
+        if (flow != Flow::Normal)
+            return flow;
+        // The body may have declared variables, so the counter is found again.
+        counter = &declareVariable(statement.variable, frame);
+        *counter = applyBinary(BinaryOp::Add, *counter,
+                               statement.step ? Variant::fromDouble(step) : Variant::fromLong(1));
+        if (counter->type() == VarType::Double && step == std::trunc(step) && from.type() == VarType::Long)
+            *counter = Variant::fromWhole(int64_t(counter->realValue()));
+    }
+}
+
+Interpreter::Flow Interpreter::executeForEach(const ForEachStmt& statement, Frame& frame)
+{
+    const Variant collection = evaluate(*statement.collection, frame);
+    if (!collection.isArray())
+        raiseRuntime(ErrorNumber::ObjectRequired);
+    for (const Variant& item : collection.items()) {
+        tick();
+        declareVariable(statement.variable, frame) = item;
+        const Flow flow = executeBlock(statement.body, frame);
+        if (flow == Flow::ExitFor)
+            return Flow::Normal;
+        if (flow != Flow::Normal)
+            return flow;
+    }
+    return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::executeLoop(const LoopStmt& statement, Frame& frame)
+{
+    auto goOn = [&] {
+        if (!statement.condition)
+            return true;
+        const bool holds = isTrue(evaluate(*statement.condition, frame));
+        return statement.until ? !holds : holds;
+    };
+    if (statement.testBefore && !goOn())
+        return Flow::Normal;
+    for (;;) {
+        tick();
+        const Flow flow = executeBlock(statement.body, frame);
+        if (flow == Flow::ExitDo)
+            return Flow::Normal;
+        if (flow != Flow::Normal)
+            return flow;
+        if (!goOn())
+            return Flow::Normal;
+    }
+}
+
+Interpreter::Flow Interpreter::executeSelect(const SelectStmt& statement, Frame& frame)
+{
+    const Variant subject = evaluate(*statement.subject, frame);
+    for (const SelectStmt::Case& entry : statement.cases) {
+        for (const ExprPtr& value : entry.values) {
+            const std::optional<int> order = compareValues(subject, evaluate(*value, frame));
+            if (order && *order == 0)
+                return executeBlock(entry.body, frame);
+        }
+    }
+    return statement.hasElse ? executeBlock(statement.elseBody, frame) : Flow::Normal;
+}
+
+void Interpreter::executeDim(const DimStmt& statement, Frame& frame)
+{
+    for (const DimStmt::Declaration& declaration : statement.declarations) {
+        int64_t size = 0;
+        if (!declaration.upperBounds.empty()) {
+            const int32_t upper = evaluate(*declaration.upperBounds.front(), frame).toLong();
+            if (upper < -1 || upper >= 1000000)
+                raiseRuntime(upper < -1 ? ErrorNumber::SubscriptOutOfRange : ErrorNumber::OutOfMemory);
+            size = int64_t(upper) + 1;
+        }
+        Variant& variable = declareVariable(declaration.name, frame);
+        if (!declaration.isArray) {
+            if (statement.redim)
+                raiseRuntime(ErrorNumber::TypeMismatch);
+            continue;
+        }
+        VariantList items(static_cast<size_t>(size));
+        if (statement.preserve && variable.isArray()) {
+            const VariantList& old = variable.items();
+            for (size_t i = 0; i < items.size() && i < old.size(); ++i)
+                items[i] = old[i];
+        }
+        variable = Variant::fromArray(std::move(items));
+    }
+}
+
+void Interpreter::executeAssign(const AssignStmt& statement, Frame& frame)
+{
+    Variant value = evaluate(*statement.value, frame);
+    const Expr& target = *statement.target;
+    if (target.kind == ExprKind::Name) {
+        declareVariable(target.name, frame) = std::move(value);
+        return;
+    }
+    // name(index) = value: an element of an array variable.
+    Variant* array = findVariable(target.name, frame);
+    if (!array || !array->isArray() || target.children.size() != 1)
+        raiseRuntime(array && !array->isArray() ? ErrorNumber::TypeMismatch : ErrorNumber::IllegalAssignment);
+    const int32_t index = evaluate(*target.children.front(), frame).toLong();
+    // The index may have changed the variables; the array is found again.
+    array = findVariable(target.name, frame);
+    if (!array || !array->isArray() || index < 0 || size_t(index) >= array->items().size())
+        raiseRuntime(ErrorNumber::SubscriptOutOfRange);
+    array->mutableItems()[size_t(index)] = std::move(value);
+}
+
+// ---- Variables ----
+
+Variant* Interpreter::findVariable(int name, Frame& frame)
+{
+    if (frame.function) {
+        for (Frame::Slot& slot : frame.locals) {
+            if (slot.name == name)
+                return &slot.get();
+        }
+    }
+    if (name < int(m_globalIndex.size()) && m_globalIndex[size_t(name)] >= 0)
+        return &m_globals[size_t(m_globalIndex[size_t(name)])];
+    return nullptr;
+}
+
+Variant& Interpreter::declareVariable(int name, Frame& frame)
+{
+    if (Variant* existing = findVariable(name, frame))
+        return *existing;
+    if (!frame.function)
+        return globalSlot(name);
+    frame.locals.push_back(Frame::Slot{name, Variant(), nullptr});
+    return frame.locals.back().value;
+}
+
+Variant& Interpreter::globalSlot(int name)
+{
+    if (name >= int(m_globalIndex.size()))
+        m_globalIndex.resize(size_t(name) + 1, -1);
+    int& index = m_globalIndex[size_t(name)];
+    if (index < 0) {
+        index = int(m_globals.size());
+        m_globals.emplace_back();
+    }
+    return m_globals[size_t(index)];
+}
+
+std::shared_ptr<FunctionDef> Interpreter::findFunction(int name) const
+{
+    return size_t(name) < m_functions.size() ? m_functions[size_t(name)] : nullptr;
+}
+
+// ---- Expressions ----
+
+Variant Interpreter::evaluate(const Expr& expr, Frame& frame)
+{
+    switch (expr.kind) {
+    case ExprKind::Literal:
+        return expr.value;
+    case ExprKind::Name:
+        return evaluateName(expr, frame);
+    default:
+        break;
+    }
+    DepthGuard depth(*this);
+    try {
+        switch (expr.kind) {
+        case ExprKind::Call:
+            return evaluateCall(expr, frame);
+        case ExprKind::Member:
+            return evaluateMember(expr, frame);
+        case ExprKind::Unary:
+            return applyUnary(expr.unary, evaluate(*expr.children[0], frame));
+        case ExprKind::Index: {
+            const Variant array = evaluate(*expr.children[0], frame);
+            return elementAt(array, evaluate(*expr.children[1], frame));
+        }
+        default: {
+            const Variant left = evaluate(*expr.children[0], frame);
+            return applyBinary(expr.binary, left, evaluate(*expr.children[1], frame));
+        }
+        }
+    } catch (const ScriptError& error) {
+        rethrowAt(error, expr, frame);
+    }
+}
+
+Variant Interpreter::evaluateName(const Expr& expr, Frame& frame)
+{
+    if (const Variant* variable = findVariable(expr.name, frame))
+        return *variable;
+    if (findFunction(expr.name) || expr.builtin) {
+        DepthGuard depth(*this);
+        try {
+            return evaluateCall(expr, frame);
+        } catch (const ScriptError& error) {
+            rethrowAt(error, expr, frame);
+        }
+    }
+    // A name never assigned reads as Empty.
+    return Variant();
+}
+
+Variant Interpreter::evaluateCall(const Expr& expr, Frame& frame)
+{
+    const Variant* variable = findVariable(expr.name, frame);
+    if (variable && variable->isArray())
+        return indexArray(*variable, expr, frame);
+    if (const std::shared_ptr<FunctionDef> function = findFunction(expr.name))
+        return callFunction(function, expr, frame);
+    if (expr.builtin)
+        return callBuiltin(expr, frame);
+    if (variable) {
+        if (expr.children.empty())
+            return *variable;
+        raiseRuntime(ErrorNumber::TypeMismatch,
+                     QStringLiteral("Type mismatch: '%1'").arg(m_names.name(expr.name)));
+    }
+    raiseRuntime(ErrorNumber::UndefinedProcedure,
+                 QStringLiteral("Sub or Function not defined: '%1'").arg(m_names.name(expr.name)));
+}
+
+Variant Interpreter::indexArray(const Variant& array, const Expr& call, Frame& frame)
+{
+    if (call.children.size() != 1)
+        raiseRuntime(ErrorNumber::SubscriptOutOfRange);
+    // Copy first: evaluating the index may change the array.
+    const Variant copy = array;
+    return elementAt(copy, evaluate(*call.children.front(), frame));
+}
+
+Variant Interpreter::callFunction(const std::shared_ptr<FunctionDef>& function, const Expr& call,
+                                  Frame& caller)
+{
+    const std::vector<Parameter>& parameters = function->parameters;
+    if (call.children.size() != parameters.size())
+        raiseRuntime(ErrorNumber::WrongArgumentCount,
+                     QStringLiteral("Wrong number of arguments: '%1'").arg(m_names.name(function->name)));
+    tick();
+    Frame frame;
+    frame.function = function.get();
+    frame.source = function->source.get();
+    frame.locals.reserve(parameters.size() + 4);
+    // A plain variable passed to a ByRef parameter is shared with the procedure. Variables are
+    // declared before any reference is taken, as declaring one may move the caller's others.
+    auto passesByRef = [&](size_t i) {
+        const Expr& argument = *call.children[i];
+        return parameters[i].byRef && argument.kind == ExprKind::Name && !argument.parenthesized &&
+               !findFunction(argument.name) && !(argument.builtin && !findVariable(argument.name, caller));
+    };
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        if (passesByRef(i))
+            declareVariable(call.children[i]->name, caller);
+    }
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        if (passesByRef(i))
+            frame.locals.push_back(
+                Frame::Slot{parameters[i].name, Variant(), findVariable(call.children[i]->name, caller)});
+        else
+            frame.locals.push_back(
+                Frame::Slot{parameters[i].name, evaluate(*call.children[i], caller), nullptr});
+    }
+    const bool returnsValue = !function->isSub;
+    if (returnsValue)
+        frame.locals.push_back(Frame::Slot{function->name, Variant(), nullptr});
+    const size_t resultSlot = frame.locals.size() - 1;
+    Frame* outerFrame = m_currentFrame;
+    m_currentFrame = &frame;
+    try {
+        executeBlock(function->body, frame);
+    } catch (...) {
+        m_currentFrame = outerFrame;
+        throw;
+    }
+    m_currentFrame = outerFrame;
+    return returnsValue ? std::move(frame.locals[resultSlot].value) : Variant();
+}
+
+Variant Interpreter::callBuiltin(const Expr& call, Frame& frame)
+{
+    const Builtin& builtin = *call.builtin;
+    const int count = int(call.children.size());
+    if (count < builtin.minArguments || count > builtin.maxArguments)
+        raiseRuntime(ErrorNumber::WrongArgumentCount,
+                     QStringLiteral("Wrong number of arguments: '%1'").arg(QLatin1StringView(builtin.name)));
+    QVarLengthArray<Variant, 8> arguments;
+    for (int i = 0; i < count; ++i)
+        arguments.append(evaluate(*call.children[size_t(i)], frame));
+    return builtin.function(*this, std::span<const Variant>(arguments.data(), size_t(count)));
+}
+
+Variant Interpreter::evaluateMember(const Expr& expr, Frame& frame)
+{
+    const Expr& object = *expr.children.front();
+    if (object.name != m_errName || findVariable(object.name, frame))
+        raiseRuntime(ErrorNumber::ObjectRequired,
+                     QStringLiteral("Object required: '%1'").arg(m_names.name(object.name)));
+    const QString& member = m_names.name(expr.name);
+    const size_t argumentCount = expr.children.size() - 1;
+    if (member == QLatin1String("number"))
+        return Variant::fromLong(m_error.number);
+    if (member == QLatin1String("description"))
+        return Variant::fromString(m_error.description);
+    if (member == QLatin1String("source"))
+        return Variant::fromString(m_error.source);
+    if (member == QLatin1String("clear")) {
+        m_error = ErrorState();
+        return Variant();
+    }
+    if (member == QLatin1String("raise")) {
+        if (argumentCount < 1 || argumentCount > 3)
+            raiseRuntime(ErrorNumber::WrongArgumentCount);
+        const int32_t number = evaluate(*expr.children[1], frame).toLong();
+        const QString description =
+            argumentCount >= 3 ? evaluate(*expr.children[3], frame).toString() : standardDescription(number);
+        raiseRuntime(number, description);
+    }
+    raiseRuntime(ErrorNumber::UnsupportedMember,
+                 QStringLiteral("Object doesn't support this property or method: 'Err.%1'").arg(member));
+}
+
+} // namespace vbs

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "import/vbscript/Ast.h"
+#include "import/vbscript/NameTable.h"
+#include "import/vbscript/ScriptError.h"
+
+#include <QHash>
+#include <chrono>
+#include <deque>
+
+class Clock;
+class Prompter;
+
+namespace vbs {
+
+// The variables of one running procedure; global code has none and uses the globals.
+struct Frame
+{
+    struct Slot
+    {
+        int name;
+        Variant value;
+        // A ByRef parameter refers to the caller's variable instead of holding its own value.
+        Variant* ref = nullptr;
+        Variant& get() { return ref ? *ref : value; }
+    };
+    const FunctionDef* function = nullptr;
+    const QString* source = nullptr;
+    std::vector<Slot> locals;
+    bool resumeNext = false;
+};
+
+// The Err object.
+struct ErrorState
+{
+    int number = 0;
+    QString description;
+    QString source;
+};
+
+// Runs syntax trees. Holds all state of one engine: names, global variables, procedures, the Err
+// object, parsed texts, the time limit; two interpreters never share anything.
+class Interpreter
+{
+public:
+    Interpreter(Prompter& prompter, const Clock& clock);
+
+    NameTable& names() { return m_names; }
+    Prompter& prompter() { return m_prompter; }
+    const Clock& clock() const { return m_clock; }
+
+    // Parsed texts are kept, so a text evaluated again is not parsed again.
+    std::shared_ptr<const Program> parseScript(const QString& text);
+    std::shared_ptr<const Program> parseExpression(const QString& text);
+
+    // Entry points of the host; each starts the time limit unless one is already running.
+    void runGlobal(const QString& code);
+    Variant evaluateGlobal(const QString& expression);
+    void setGlobal(const QString& name, const Variant& value);
+    Variant global(const QString& name) const;
+
+    void setTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }
+
+    ErrorState& errorState() { return m_error; }
+
+    // Eval inside a running script, in the scope of the running procedure.
+    Variant evaluateText(const QString& expression);
+
+    static constexpr int kMaxDepth = 2000;
+    static constexpr int kParseCacheSize = 512;
+
+private:
+    enum class Flow { Normal, ExitFunction, ExitFor, ExitDo };
+    class DepthGuard;
+    class RunGuard;
+
+    // Statements
+    Flow executeBlock(const Block& block, Frame& frame);
+    Flow execute(const Stmt& statement, Frame& frame);
+    Flow executeIf(const IfStmt& statement, Frame& frame);
+    Flow executeFor(const ForStmt& statement, Frame& frame);
+    Flow executeForEach(const ForEachStmt& statement, Frame& frame);
+    Flow executeLoop(const LoopStmt& statement, Frame& frame);
+    Flow executeSelect(const SelectStmt& statement, Frame& frame);
+    void executeDim(const DimStmt& statement, Frame& frame);
+    void executeAssign(const AssignStmt& statement, Frame& frame);
+    void executeProgram(const Program& program, Frame& frame);
+    void defineFunctions(const Program& program);
+
+    // Expressions
+    Variant evaluate(const Expr& expr, Frame& frame);
+    Variant evaluateName(const Expr& expr, Frame& frame);
+    Variant evaluateCall(const Expr& expr, Frame& frame);
+    Variant evaluateMember(const Expr& expr, Frame& frame);
+    Variant callFunction(const std::shared_ptr<FunctionDef>& function, const Expr& call, Frame& caller);
+    Variant callBuiltin(const Expr& call, Frame& frame);
+    Variant indexArray(const Variant& array, const Expr& call, Frame& frame);
+
+    // Variables
+    Variant* findVariable(int name, Frame& frame);
+    Variant& declareVariable(int name, Frame& frame);
+    Variant& globalSlot(int name);
+    std::shared_ptr<FunctionDef> findFunction(int name) const;
+
+    void tick();
+    void recordError(const ScriptError& error);
+    [[noreturn]] void rethrowAt(const ScriptError& error, const Expr& expr, const Frame& frame);
+
+    Prompter& m_prompter;
+    const Clock& m_clock;
+    NameTable m_names;
+    const int m_errName;
+    // Globals live in a deque, so a reference to one stays valid while others are added.
+    std::deque<Variant> m_globals;
+    std::vector<int> m_globalIndex;
+    std::vector<std::shared_ptr<FunctionDef>> m_functions;
+    ErrorState m_error;
+    Frame m_globalFrame;
+    Frame* m_currentFrame = nullptr;
+    QHash<QString, std::shared_ptr<const Program>> m_scripts;
+    QHash<QString, std::shared_ptr<const Program>> m_expressions;
+
+    std::chrono::milliseconds m_timeLimit{10000};
+    std::chrono::steady_clock::time_point m_deadline;
+    int m_runDepth = 0;
+    int m_depth = 0;
+    unsigned m_ticks = 0;
+};
+
+} // namespace vbs

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "import/vbscript/Ast.h"
+#include "import/vbscript/Variant.h"
+
+#include <optional>
+
+namespace vbs {
+
+// The operators with the engine's rules for mixed types: Null spreads, Empty counts as 0 or "",
+// True is -1, whole numbers widen to Double past the Long range, And/Or/Not are bitwise on numbers.
+Variant applyUnary(UnaryOp op, const Variant& operand);
+Variant applyBinary(BinaryOp op, const Variant& left, const Variant& right);
+
+// -1, 0 or 1; no value when either side is Null. Texts compare by character code; a text against a
+// number compares as a number when it reads as one, else the number is the smaller.
+std::optional<int> compareValues(const Variant& left, const Variant& right, bool ignoreCase = false);
+// The truth of a condition (If, While): Null counts as false.
+bool isTrue(const Variant& condition);
+
+} // namespace vbs

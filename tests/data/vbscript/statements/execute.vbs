@@ -1,0 +1,22 @@
+' Execute runs in the scope of the running procedure, ExecuteGlobal at the top; Eval evaluates.
+Function Run(statement)
+    Dim Rettt, Field
+    Field = 10
+    Execute statement
+    Run = Rettt
+End Function
+Run("Rettt=Field*2")     ' expect: 20
+IsEmpty(Rettt)           ' expect: True
+ExecuteGlobal "Function Added(v) : Added = v & ""!"" : End Function"
+Added("hi")              ' expect: hi!
+Execute "made = 3"
+made                     ' expect: 3
+Eval("1 + 2")            ' expect: 3
+Function Local()
+    Dim z
+    z = 4
+    Local = Eval("z * z")
+End Function
+Local()                  ' expect: 16
+Eval("made = 3")         ' expect: True
+x = Eval("1 +")          ' error: Expected expression
