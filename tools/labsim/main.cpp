@@ -13,10 +13,13 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QSocketNotifier>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <csignal>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 struct Options
@@ -74,6 +77,28 @@ int reserveDeadPort()
         throw FieldpostError(QStringLiteral("Cannot reserve a port on 127.0.0.1."));
     return ntohs(address.sin_port);
 }
+
+int g_stopPipe[2] = {-1, -1};
+
+void requestStop(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(g_stopPipe[1], &byte, 1);
+}
+
+// The database engine installs its own handlers for these signals and then keeps the process
+// running; a test run must be able to stop labsim with a plain kill.
+void stopOnSignals(QCoreApplication& app)
+{
+    if (::pipe(g_stopPipe) != 0)
+        throw FieldpostError(QStringLiteral("Cannot create the stop pipe."));
+    auto* notifier = new QSocketNotifier(g_stopPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+    std::signal(SIGTERM, requestStop);
+    std::signal(SIGINT, requestStop);
+    // A client that gave up waiting must not end the server when it writes the late answer.
+    std::signal(SIGPIPE, SIG_IGN);
+}
 }
 
 int main(int argc, char** argv)
@@ -93,6 +118,7 @@ int main(int argc, char** argv)
         LabService service(config, database, &app);
         HttpsServer server(certificates.certificateFile(), certificates.keyFile(),
                            [&service](HttpExchange& exchange) { service.handle(exchange); });
+        stopOnSignals(app);
         server.listen(options.port);
         std::printf("labsim ready https://127.0.0.1:%d\n", options.port);
         std::fflush(stdout);
