@@ -35,58 +35,31 @@ QString asciiUpper(QStringView text)
 QList<QStringView> split(QStringView text, QChar delimiter)
 {
     QList<QStringView> pieces;
+    splitInto(text, delimiter, pieces);
+    return pieces;
+}
+
+void splitInto(QStringView text, QChar delimiter, QList<QStringView>& pieces)
+{
+    pieces.clear();
     qsizetype start = 0;
-    for (qsizetype at = text.indexOf(delimiter); at >= 0; at = text.indexOf(delimiter, start)) {
+    for (qsizetype at = find(text, delimiter); at >= 0; at = find(text, delimiter, start)) {
         pieces.append(text.sliced(start, at - start));
         start = at + 1;
     }
     if (start < text.size())
         pieces.append(text.sliced(start));
-    return pieces;
 }
 
 void appendNumber(QString& out, qsizetype number)
 {
-    char16_t digits[24];
-    int count = 0;
+    QChar digits[24];
+    int first = 24;
     do {
-        digits[count++] = char16_t(u'0' + number % 10);
+        digits[--first] = QChar(char16_t(u'0' + number % 10));
         number /= 10;
     } while (number > 0);
-    while (count > 0)
-        out.append(QChar(digits[--count]));
-}
-
-void forEachLine(QStringView text, LineBreaks breaks, const std::function<void(QStringView)>& visit)
-{
-    const qsizetype n = text.size();
-    qsizetype start = 0;
-    if (breaks == LineBreaks::AtLf) {
-        while (start < n) {
-            qsizetype end = text.indexOf(u'\n', start);
-            const qsizetype next = end < 0 ? n : end + 1;
-            if (end < 0)
-                end = n;
-            if (end > start && text[end - 1] == u'\r')
-                --end;
-            visit(text.sliced(start, end - start));
-            start = next;
-        }
-        return;
-    }
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = text[i];
-        if (c == u'\r' || c == u'\n') {
-            visit(text.sliced(start, i - start));
-            i += (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ? 2 : 1;
-            start = i;
-        } else {
-            ++i;
-        }
-    }
-    if (start < n)
-        visit(text.sliced(start));
+    out.append(digits + first, 24 - first);
 }
 
 }

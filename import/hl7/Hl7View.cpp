@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
+#include <bit>
 
 namespace {
 char32_t folded(QChar c)
@@ -29,21 +31,21 @@ bool isComponentNumber(QStringView text)
     }
     return number <= 50;
 }
+
+quint32 slotHash(QStringView key, int section, quint32 mark)
+{
+    quint32 hash = 2166136261u ^ quint32(section) * 0x9E3779B1u ^ mark;
+    for (QChar c : key) {
+        hash ^= folded(c);
+        hash *= 16777619u;
+    }
+    return hash;
+}
 }
 
 size_t Hl7View::FoldedHash::operator()(QStringView text) const
 {
-    size_t hash = 1469598103934665603ull;
-    for (QChar c : text) {
-        hash ^= folded(c);
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
-
-size_t Hl7View::FoldedHash::operator()(const EntryKey& entry) const
-{
-    return (*this)(entry.key) ^ (size_t(entry.section) * 0x9E3779B97F4A7C15ull);
+    return slotHash(text, 0, 0);
 }
 
 bool Hl7View::FoldedEqual::operator()(QStringView a, QStringView b) const
@@ -57,15 +59,15 @@ bool Hl7View::FoldedEqual::operator()(QStringView a, QStringView b) const
     return true;
 }
 
-bool Hl7View::FoldedEqual::operator()(const EntryKey& a, const EntryKey& b) const
-{
-    return a.section == b.section && (*this)(a.key, b.key);
-}
-
 Hl7View Hl7View::fromText(const QString& text)
 {
+    if (text.size() >= qsizetype(kComponentMark))
+        throw FieldpostError(QStringLiteral("An HL7 view of %1 characters is too large to read").arg(text.size()));
     Hl7View view;
     view.m_text = text;
+    // room for a key on every line before the table has to grow
+    const size_t lines = size_t(std::count(text.cbegin(), text.cend(), u'\n'));
+    view.m_slots.resize(std::bit_ceil(lines * 4 / 3 + 16));
     Hl7Text::forEachLine(view.m_text, Hl7Text::LineBreaks::AnyOfCrLf,
                          [&view](QStringView line) { view.indexLine(line); });
     return view;
@@ -97,7 +99,7 @@ void Hl7View::indexLine(QStringView line)
     if (trimmed.isEmpty() || trimmed.front() == u';')
         return;
     if (trimmed.front() == u'[') {
-        const qsizetype close = trimmed.indexOf(u']');
+        const qsizetype close = Hl7Text::find(trimmed, u']');
         const QStringView name = close > 0 ? Hl7Text::trimmed(trimmed.sliced(1, close - 1)) : QStringView();
         if (name.isEmpty())
             return;
@@ -106,20 +108,69 @@ void Hl7View::indexLine(QStringView line)
         ++m_sectionCount;
         return;
     }
-    const qsizetype eq = trimmed.indexOf(u'=');
+    const qsizetype eq = Hl7Text::find(trimmed, u'=');
     if (eq <= 0 || m_current < 0)
         return;
     const QStringView key = Hl7Text::trimmed(trimmed.first(eq));
-    const QStringView value = line.sliced(line.indexOf(u'=') + 1);
-    if (m_entries.emplace(EntryKey{m_current, key}, value).second)
-        noteComponent(key);
-}
-
-void Hl7View::noteComponent(QStringView key)
-{
+    const QStringView value = line.sliced(Hl7Text::find(line, u'=') + 1);
+    if (!insertSlot(m_current, key, 0, value))
+        return;
     const qsizetype dot = key.lastIndexOf(u'.');
     if (dot >= 0 && isComponentNumber(key.sliced(dot + 1)))
-        m_composed.insert(EntryKey{m_current, key.first(dot)});
+        insertSlot(m_current, key.first(dot), kComponentMark, value.first(0));
+}
+
+QStringView Hl7View::keyOf(const Slot& slot) const
+{
+    return QStringView(m_text).sliced(slot.keyStart, slot.keyLength & ~kComponentMark);
+}
+
+const Hl7View::Slot* Hl7View::findSlot(int section, QStringView key, quint32 mark) const
+{
+    if (m_slots.empty())
+        return nullptr;
+    const quint32 hash = slotHash(key, section, mark);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = m_slots[i];
+        if (slot.section < 0)
+            return nullptr;
+        if (slot.hash == hash && slot.section == section && (slot.keyLength & kComponentMark) == mark &&
+            FoldedEqual()(keyOf(slot), key))
+            return &slot;
+    }
+}
+
+bool Hl7View::insertSlot(int section, QStringView key, quint32 mark, QStringView value)
+{
+    if (findSlot(section, key, mark))
+        return false;
+    if ((m_used + 1) * 4 > m_slots.size() * 3)
+        grow();
+    const quint32 hash = slotHash(key, section, mark);
+    const size_t mask = m_slots.size() - 1;
+    size_t i = hash & mask;
+    while (m_slots[i].section >= 0)
+        i = (i + 1) & mask;
+    m_slots[i] = Slot{hash, section, offsetOf(key), quint32(key.size()) | mark, offsetOf(value),
+                      quint32(value.size())};
+    ++m_used;
+    return true;
+}
+
+void Hl7View::grow()
+{
+    std::vector<Slot> old = std::move(m_slots);
+    m_slots.assign(std::max<size_t>(16, old.size() * 2), Slot{});
+    const size_t mask = m_slots.size() - 1;
+    for (const Slot& slot : old) {
+        if (slot.section < 0)
+            continue;
+        size_t i = slot.hash & mask;
+        while (m_slots[i].section >= 0)
+            i = (i + 1) & mask;
+        m_slots[i] = slot;
+    }
 }
 
 int Hl7View::section(QStringView name) const
@@ -130,11 +181,11 @@ int Hl7View::section(QStringView name) const
 
 QStringView Hl7View::value(int section, QStringView key) const
 {
-    const auto found = m_entries.find(EntryKey{section, key});
-    return found == m_entries.end() ? QStringView() : found->second;
+    const Slot* slot = findSlot(section, key, 0);
+    return slot ? QStringView(m_text).sliced(slot->valueStart, slot->valueLength) : QStringView();
 }
 
 bool Hl7View::hasComponents(int section, QStringView key) const
 {
-    return m_composed.contains(EntryKey{section, key});
+    return findSlot(section, key, kComponentMark) != nullptr;
 }

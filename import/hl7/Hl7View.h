@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringView>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 // The text view of a message in INI form, indexed the way the "hl7.ini" file reads back: section
 // names and keys match without regard to case, the first section of a name and the first key of
@@ -29,29 +29,40 @@ public:
     bool hasComponents(int section, QStringView key) const;
 
 private:
-    struct EntryKey
+    // One open-addressing table for keys and for the marks of keys that have components: a
+    // message has hundreds of keys, and a node per key would cost more than the parse.
+    struct Slot
     {
-        int section;
-        QStringView key;
+        quint32 hash = 0;
+        qint32 section = -1; // -1 marks a free slot
+        quint32 keyStart = 0;
+        quint32 keyLength = 0; // the top bit marks a component mark
+        quint32 valueStart = 0;
+        quint32 valueLength = 0;
     };
+    static constexpr quint32 kComponentMark = 0x80000000u;
+
     struct FoldedHash
     {
         size_t operator()(QStringView text) const;
-        size_t operator()(const EntryKey& entry) const;
     };
     struct FoldedEqual
     {
         bool operator()(QStringView a, QStringView b) const;
-        bool operator()(const EntryKey& a, const EntryKey& b) const;
     };
 
     void indexLine(QStringView line);
-    void noteComponent(QStringView key);
+    quint32 offsetOf(QStringView part) const { return quint32(part.data() - m_text.constData()); }
+    QStringView keyOf(const Slot& slot) const;
+    const Slot* findSlot(int section, QStringView key, quint32 mark) const;
+    // False when the key was there already: the first one read wins.
+    bool insertSlot(int section, QStringView key, quint32 mark, QStringView value);
+    void grow();
 
     QString m_text;
     std::unordered_map<QStringView, int, FoldedHash, FoldedEqual> m_sections;
-    std::unordered_map<EntryKey, QStringView, FoldedHash, FoldedEqual> m_entries;
-    std::unordered_set<EntryKey, FoldedHash, FoldedEqual> m_composed;
+    std::vector<Slot> m_slots;
+    size_t m_used = 0;
     int m_sectionCount = 0;
     // -1 before the first section and inside a section whose name was seen before.
     int m_current = -1;

@@ -31,11 +31,16 @@ public:
         m_chars.append(c);
         return *this;
     }
-    KeyBuffer& addNumber(int number)
+    KeyBuffer& addNumber(qsizetype number)
     {
-        QString digits;
-        Hl7Text::appendNumber(digits, number);
-        return add(digits);
+        QChar digits[24];
+        int first = 24;
+        do {
+            digits[--first] = QChar(char16_t(u'0' + number % 10));
+            number /= 10;
+        } while (number > 0);
+        m_chars.append(digits + first, 24 - first);
+        return *this;
     }
     void truncate(qsizetype size) { m_chars.resize(size); }
     qsizetype size() const { return m_chars.size(); }
@@ -47,28 +52,37 @@ private:
 
 QString segmentName(QStringView line, QChar fieldSeparator)
 {
-    const qsizetype end = line.indexOf(fieldSeparator);
+    const qsizetype end = Hl7Text::find(line, fieldSeparator);
     return Hl7Text::asciiUpper(Hl7Text::trimmed(end < 0 ? line : line.first(end)));
 }
+
+// Pieces of the segment being cut, kept across segments so a message reuses their storage.
+struct Scratch
+{
+    QList<QStringView> pieces;
+    QList<QStringView> components;
+};
 
 // Hands each value of a segment line to addLine(field, component or 0, value) and returns the
 // number of the last field that is not blank.
 template <typename AddLine>
 qsizetype emitFields(QStringView line, const QString& name, QChar fieldSeparator, QChar componentSeparator,
-                     AddLine&& addLine)
+                     Scratch& scratch, AddLine&& addLine)
 {
     const qsizetype offset = (name == u"MSH" || name == u"H") ? 1 : 0;
     // the encoding characters (^~\&) are one value, not components
     const QChar encodingMark[2] = {componentSeparator, u'~'};
     const QStringView encoding(encodingMark, 2);
-    const QList<QStringView> pieces = Hl7Text::split(line, fieldSeparator);
+    Hl7Text::splitInto(line, fieldSeparator, scratch.pieces);
+    const QList<QStringView>& pieces = scratch.pieces;
     qsizetype last = 0;
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         const QStringView piece = pieces[i];
         const qsizetype field = i + offset;
         const bool blank = Hl7Text::isBlank(piece);
-        if (piece.contains(componentSeparator) && !piece.contains(encoding)) {
-            const QList<QStringView> components = Hl7Text::split(piece, componentSeparator);
+        if (Hl7Text::find(piece, componentSeparator) >= 0 && !piece.contains(encoding)) {
+            Hl7Text::splitInto(piece, componentSeparator, scratch.components);
+            const QList<QStringView>& components = scratch.components;
             for (qsizetype j = 0; j < components.size(); ++j) {
                 if (!Hl7Text::isBlank(components[j]))
                     addLine(field, j + 1, components[j]);
@@ -84,20 +98,17 @@ qsizetype emitFields(QStringView line, const QString& name, QChar fieldSeparator
 
 void appendViewLine(QString& out, QStringView name, qsizetype field, qsizetype component, QStringView value)
 {
-    out.append(name);
-    out.append(u'.');
-    Hl7Text::appendNumber(out, field);
-    if (component > 0) {
-        out.append(u'.');
-        Hl7Text::appendNumber(out, component);
-    }
-    out.append(u'=');
+    KeyBuffer key;
+    key.add(name).add(u'.').addNumber(field);
+    if (component > 0)
+        key.add(u'.').addNumber(component);
+    out.append(key.add(u'=').view());
     out.append(value);
     out.append(QLatin1String("\r\n"));
 }
 
-// The saved file holds Windows-1252 bytes; the view in memory must read the same.
-QString asStored(QString text)
+// The saved view holds Windows-1252 bytes; a view kept in memory must read the same.
+QString asStored(const QString& text)
 {
     if (AnsiText::representable(text))
         return text;
@@ -137,7 +148,7 @@ void THL7::LoadMessage(const QString& source, bool fromFile)
 {
     m_loaded = false;
     m_text.clear();
-    QString text = source;
+    QString text = fromFile ? QString() : asStored(source);
     if (fromFile) {
         QFile file(source);
         if (!file.exists())
@@ -159,7 +170,7 @@ void THL7::LoadMessage(const QString& source, bool fromFile)
         QFile::remove(viewFile());
     // the saved view is gone until the new one is written
     m_lookup.emplace();
-    QString view = asStored(buildView(text, Hl7Text::LineBreaks::AnyOfCrLf));
+    QString view = buildView(text, Hl7Text::LineBreaks::AnyOfCrLf);
     text.clear();
     adopt(view);
     m_text = view;
@@ -168,7 +179,7 @@ void THL7::LoadMessage(const QString& source, bool fromFile)
 
 QString THL7::ParseMessage(const QString& message)
 {
-    const QString view = asStored(buildView(message, Hl7Text::LineBreaks::AtLf));
+    const QString view = buildView(asStored(message), Hl7Text::LineBreaks::AtLf);
     adopt(view);
     return view;
 }
@@ -200,6 +211,7 @@ QString THL7::buildView(QStringView message, Hl7Text::LineBreaks breaks)
     QHash<QString, int> occurrences;
     QSet<QString> listed;
     QString sectionList;
+    Scratch scratch;
     Hl7Text::forEachLine(message, breaks, [&](QStringView line) {
         if (Hl7Text::isBlank(line))
             return;
@@ -214,7 +226,7 @@ QString THL7::buildView(QStringView message, Hl7Text::LineBreaks breaks)
             sectionList += section + u',';
         }
         view += u'[' + section + QLatin1String("]\r\n");
-        const qsizetype last = emitFields(line, name, fieldSeparator, componentSeparator,
+        const qsizetype last = emitFields(line, name, fieldSeparator, componentSeparator, scratch,
                                           [&](qsizetype field, qsizetype component, QStringView value) {
                                               appendViewLine(view, name, field, component, value);
                                           });
@@ -269,7 +281,7 @@ const THL7::Lookup& THL7::lookup() const
 void THL7::valueInto(QStringView address, QString& out) const
 {
     out.resize(0);
-    const qsizetype dot = address.indexOf(u'.');
+    const qsizetype dot = Hl7Text::find(address, u'.');
     if (dot < 0)
         return;
     const Lookup& current = lookup();
@@ -282,7 +294,7 @@ void THL7::valueInto(QStringView address, QString& out) const
     QStringView sectionName = segment;
     QStringView key = address;
     KeyBuffer baseKey;
-    const qsizetype dash = segment.indexOf(u'-');
+    const qsizetype dash = Hl7Text::find(segment, u'-');
     if (dash >= 0) {
         const QStringView base = segment.first(dash);
         key = baseKey.add(base).add(rest).view();
@@ -365,8 +377,12 @@ QString THL7::GetObxValue(const QString& name) const
     const Lookup& current = lookup();
     if (!current.obxIdentifiers) {
         QStringList identifiers;
-        for (int n = 1; n <= kMaxOccurrences; ++n)
-            identifiers.append(GetValue(QStringLiteral("OBX-%1").arg(n) + kObxIdentifierSuffix));
+        QString identifier;
+        for (int n = 1; n <= kMaxOccurrences; ++n) {
+            KeyBuffer address;
+            valueInto(address.add(u"OBX-").addNumber(n).add(kObxIdentifierSuffix).view(), identifier);
+            identifiers.append(identifier);
+        }
         current.obxIdentifiers = identifiers;
     }
     for (qsizetype i = 0; i < current.obxIdentifiers->size(); ++i) {
@@ -396,7 +412,8 @@ Hl7SegmentLines THL7::ParseSegment(const QString& line, const QString& separator
             QStringLiteral("HL7 separators \"%1\" need a field and a component separator").arg(separators));
     Hl7SegmentLines segment;
     segment.name = segmentName(line, separators[0]);
-    const qsizetype last = emitFields(line, segment.name, separators[0], separators[1],
+    Scratch scratch;
+    const qsizetype last = emitFields(line, segment.name, separators[0], separators[1], scratch,
                                       [&segment](qsizetype field, qsizetype component, QStringView value) {
                                           QString viewLine;
                                           appendViewLine(viewLine, segment.name, field, component, value);
