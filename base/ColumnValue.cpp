@@ -197,10 +197,39 @@ bool isNull(const QVariant& value)
     return !value.isValid() || value.isNull();
 }
 
+// A value already in its stored form needs no conversion, only the text size check.
+static bool alreadyStored(const ColumnDef& column, const QVariant& value)
+{
+    // Looks at the held value in place: this runs for every cell a reader loads.
+    const int id = value.metaType().id();
+    switch (column.type) {
+    case ColumnType::Integer:
+        return id == QMetaType::LongLong;
+    case ColumnType::Float:
+        return id == QMetaType::Double;
+    case ColumnType::Date:
+        return id == QMetaType::QDate && static_cast<const QDate*>(value.constData())->isValid();
+    case ColumnType::Timestamp: {
+        if (id != QMetaType::QDateTime)
+            return false;
+        const auto* moment = static_cast<const QDateTime*>(value.constData());
+        return moment->isValid() && moment->timeSpec() == Qt::UTC;
+    }
+    case ColumnType::Text:
+        return id == QMetaType::QString && (column.size == ColumnDef::kUnboundedText ||
+                                            static_cast<const QString*>(value.constData())->size() <= column.size);
+    case ColumnType::Blob:
+        return id == QMetaType::QByteArray;
+    }
+    return false;
+}
+
 QVariant convert(const ColumnDef& column, const QVariant& value)
 {
     if (isNull(value))
         return {};
+    if (alreadyStored(column, value))
+        return value;
     switch (column.type) {
     case ColumnType::Integer:
         return QVariant(toInteger(column, value));
@@ -216,6 +245,12 @@ QVariant convert(const ColumnDef& column, const QVariant& value)
         return QVariant(toBlob(column, value));
     }
     return {};
+}
+
+void convertInPlace(const ColumnDef& column, QVariant& value)
+{
+    if (!alreadyStored(column, value))
+        value = convert(column, std::as_const(value));
 }
 
 QString text(const ColumnDef& column, const QVariant& value)

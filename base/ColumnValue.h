@@ -18,6 +18,8 @@ bool isNull(const QVariant& value);
 // for dates; any number, date or text for text columns; QByteArray or a Windows-1252 text for
 // blobs. Null stays null. Throws FieldpostError naming the column when the value does not fit.
 QVariant convert(const ColumnDef& column, const QVariant& value);
+// The same, in place.
+void convertInPlace(const ColumnDef& column, QVariant& value);
 
 // A stored value as text: integers in decimal, floats in their shortest form, dates
 // "mm/dd/yyyy", timestamps "mm/dd/yyyy hh:nn:ss AM/PM", blobs decoded from Windows-1252;

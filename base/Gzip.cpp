@@ -2,6 +2,8 @@
 
 #include "base/Errors.h"
 
+#include <QtEndian>
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -58,8 +60,13 @@ QByteArray decompress(const QByteArray& gzip, qsizetype maxSize)
     if (inflateInit2(&stream, kGzipWindowBits) != Z_OK)
         fail(QStringLiteral("zlib cannot start"));
 
+    // The trailer of a single-member stream gives its size modulo 2^32: a good first guess,
+    // trusted no further than deflate's best ratio (about 1032:1) allows.
+    const qsizetype trailerSize =
+        gzip.size() >= 18 ? qsizetype(qFromLittleEndian<quint32>(gzip.constData() + gzip.size() - 4)) : 0;
+    const qsizetype guess = std::max<qsizetype>({std::min(trailerSize + 1, gzip.size() * 1032), gzip.size() * 4, 4096});
     QByteArray out;
-    out.resize(std::min<qsizetype>(std::max<qsizetype>(gzip.size() * 4, 4096), maxSize));
+    out.resize(std::min(guess, maxSize));
     qsizetype produced = 0;
     qsizetype consumed = 0;
     int status = Z_OK;

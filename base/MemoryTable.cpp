@@ -112,7 +112,7 @@ void MemoryTable::appendRow()
     appendRow(QVariantList());
 }
 
-void MemoryTable::appendRow(const QVariantList& values)
+void MemoryTable::appendRow(QVariantList values)
 {
     if (m_filter)
         throw FieldpostError(QStringLiteral("Rows cannot be appended while the table is filtered"));
@@ -120,10 +120,11 @@ void MemoryTable::appendRow(const QVariantList& values)
         throw FieldpostError(QStringLiteral("A row of %1 values does not fit a table of %2 columns")
                                  .arg(values.size())
                                  .arg(m_columns.size()));
-    Row row(m_columns.size());
-    for (int i = 0; i < values.size(); ++i)
-        row[i] = ColumnValue::convert(m_columns[i], values[i]);
-    m_rows.append(std::move(row));
+    const qsizetype given = values.size();
+    values.resize(m_columns.size());
+    for (qsizetype i = 0; i < given; ++i)
+        ColumnValue::convertInPlace(m_columns[i], values[i]);
+    m_rows.append(std::move(values));
     m_visiblePos = int(m_rows.size()) - 1;
 }
 

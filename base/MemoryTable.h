@@ -62,7 +62,7 @@ public:
     void appendRow();
     // Appends a whole row; values in column order, converted as by setValue. On error nothing
     // is appended.
-    void appendRow(const QVariantList& values);
+    void appendRow(QVariantList values);
 
     // Cursor over the visible rows.
     bool first();

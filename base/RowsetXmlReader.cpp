@@ -1,12 +1,18 @@
 #include "base/RowsetXmlReader.h"
 
+#include "base/ColumnValue.h"
 #include "base/Errors.h"
 #include "base/RowsetXmlFormat.h"
+#include "base/XmlTokenizer.h"
 
+#include <QDateTime>
 #include <QHash>
-#include <QXmlStreamReader>
+
+#include <charconv>
 
 namespace {
+
+using Token = XmlTokenizer::Token;
 
 class Parser
 {
@@ -15,160 +21,132 @@ public:
 
     MemoryTable run()
     {
-        nextElement(QStringLiteral("the root element xml"));
-        expect(QString(), QStringLiteral("xml"));
-        nextElement(QStringLiteral("s:Schema"));
-        expect(QLatin1String(RowsetXmlFormat::kSchemaNamespace), QStringLiteral("Schema"));
+        requireStart("the root element xml");
+        expect("", "xml", "xml");
+        requireStart("s:Schema");
+        expect(RowsetXmlFormat::kSchemaNamespace, "Schema", "s:Schema");
         readSchema();
-        nextElement(QStringLiteral("rs:data"));
-        expect(QLatin1String(RowsetXmlFormat::kRowsetNamespace), QStringLiteral("data"));
+        requireStart("rs:data");
+        expect(RowsetXmlFormat::kRowsetNamespace, "data", "rs:data");
         readData();
-        if (nextElement(QString()))
-            fail(QStringLiteral("unexpected element %1 after rs:data").arg(m_xml.qualifiedName()));
-        while (!m_xml.atEnd())
-            advance();
+        if (m_xml.next() != Token::EndElement)
+            fail(QStringLiteral("unexpected element %1 after rs:data").arg(qualifiedName()));
+        m_xml.next(); // the end of the document, or an error for anything after the root
         return std::move(m_table);
     }
 
 private:
-    [[noreturn]] void fail(const QString& why) const
+    [[noreturn]] void fail(const QString& why) const { m_xml.fail(why); }
+
+    QString qualifiedName() const { return QString::fromUtf8(m_xml.qualifiedName()); }
+
+    void requireStart(const char* wanted)
     {
-        throw FieldpostError(QStringLiteral("Not a readable rowset XML table (line %1): %2").arg(m_xml.lineNumber()).arg(why));
+        if (m_xml.next() != Token::StartElement)
+            fail(QStringLiteral("%1 is missing").arg(QLatin1String(wanted)));
     }
 
-    // Moves on one token; fails on XML errors, document type declarations and stray text.
-    QXmlStreamReader::TokenType advance()
+    bool is(const char* namespaceUri, const char* name) const
     {
-        const auto token = m_xml.readNext();
-        if (m_xml.hasError()) {
-            if (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError)
-                fail(QStringLiteral("the document ends too early"));
-            fail(m_xml.errorString());
-        }
-        if (token == QXmlStreamReader::DTD)
-            fail(QStringLiteral("document type declarations are not accepted"));
-        if (token == QXmlStreamReader::EntityReference)
-            fail(QStringLiteral("entity references are not accepted"));
-        if (token == QXmlStreamReader::Characters && !m_xml.isWhitespace())
-            fail(QStringLiteral("unexpected text \"%1\"").arg(m_xml.text().left(40)));
-        return token;
+        return m_xml.localName() == name && m_xml.namespaceUri() == namespaceUri;
     }
 
-    // Moves to the next start element within the current one: true there, false at the end of
-    // the current element (or of the document).
-    bool nextElement(const QString& wanted)
+    void expect(const char* namespaceUri, const char* name, const char* shown) const
     {
-        for (;;) {
-            const auto token = advance();
-            if (token == QXmlStreamReader::StartElement)
-                return true;
-            if (token == QXmlStreamReader::EndElement)
-                break;
-            if (token == QXmlStreamReader::EndDocument || m_xml.atEnd()) {
-                if (!wanted.isEmpty())
-                    fail(QStringLiteral("the document ends before %1").arg(wanted));
-                return false;
-            }
-        }
-        if (!wanted.isEmpty())
-            fail(QStringLiteral("%1 is missing").arg(wanted));
-        return false;
+        if (!is(namespaceUri, name))
+            fail(QStringLiteral("expected %1 but found %2").arg(QLatin1String(shown), qualifiedName()));
     }
 
-    void expect(const QString& namespaceUri, const QString& name)
-    {
-        if (m_xml.name() != name || m_xml.namespaceUri() != namespaceUri)
-            fail(QStringLiteral("expected %1 but found %2").arg(name, m_xml.qualifiedName()));
-    }
-
-    bool isElement(const char* namespaceUri, const char* name) const
-    {
-        return m_xml.name() == QLatin1String(name) && m_xml.namespaceUri() == QLatin1String(namespaceUri);
-    }
-
-    // The current element must hold nothing but blanks.
+    // The current element must hold nothing.
     void requireEmpty()
     {
-        const QString name = m_xml.qualifiedName().toString();
-        if (nextElement(QString()))
+        const QString name = qualifiedName();
+        if (m_xml.next() != Token::EndElement)
             fail(QStringLiteral("%1 must be empty").arg(name));
+    }
+
+    const XmlTokenizer::Attribute* attribute(const char* namespaceUri, const char* name) const
+    {
+        for (const XmlTokenizer::Attribute& attribute : m_xml.attributes()) {
+            if (attribute.localName == name && attribute.namespaceUri == namespaceUri)
+                return &attribute;
+        }
+        return nullptr;
+    }
+
+    QString attributeText(const char* namespaceUri, const char* name) const
+    {
+        const XmlTokenizer::Attribute* found = attribute(namespaceUri, name);
+        return found ? m_xml.text(*found) : QString();
     }
 
     void readSchema()
     {
-        nextElement(QStringLiteral("s:ElementType"));
-        if (!isElement(RowsetXmlFormat::kSchemaNamespace, "ElementType"))
-            fail(QStringLiteral("expected s:ElementType but found %1").arg(m_xml.qualifiedName()));
+        requireStart("s:ElementType");
+        expect(RowsetXmlFormat::kSchemaNamespace, "ElementType", "s:ElementType");
         QList<ColumnDef> columns;
         bool extended = false;
-        while (nextElement(QString())) {
-            if (isElement(RowsetXmlFormat::kSchemaNamespace, "AttributeType") && !extended) {
+        while (m_xml.next() == Token::StartElement) {
+            if (is(RowsetXmlFormat::kSchemaNamespace, "AttributeType") && !extended) {
                 columns.append(readColumn());
-            } else if (isElement(RowsetXmlFormat::kSchemaNamespace, "extends") && !extended) {
+            } else if (is(RowsetXmlFormat::kSchemaNamespace, "extends") && !extended) {
                 extended = true;
                 requireEmpty();
             } else {
-                fail(QStringLiteral("unexpected element %1 in s:ElementType").arg(m_xml.qualifiedName()));
+                fail(QStringLiteral("unexpected element %1 in s:ElementType").arg(qualifiedName()));
             }
         }
-        if (nextElement(QString()))
+        if (m_xml.next() != Token::EndElement)
             fail(QStringLiteral("s:Schema holds more than one s:ElementType"));
         try {
             m_table.setColumns(columns);
         } catch (const FieldpostError& error) {
             fail(error.message());
         }
-        m_columnTypes.reserve(columns.size());
-        for (const ColumnDef& column : columns)
-            m_columnTypes.append(column.type);
     }
 
     ColumnDef readColumn()
     {
-        const QXmlStreamAttributes attributes = m_xml.attributes();
-        const QString attributeName = attributes.value(QString(), QStringLiteral("name")).toString();
+        const QString attributeName = attributeText("", "name");
         if (attributeName.isEmpty())
             fail(QStringLiteral("an s:AttributeType has no name"));
-        if (m_attributeIndex.contains(attributeName))
+        const QByteArray key = attributeName.toUtf8();
+        if (m_indexByAttribute.contains(key))
             fail(QStringLiteral("two columns are named %1").arg(attributeName));
-        m_attributeIndex.insert(attributeName, int(m_attributeIndex.size()));
-        m_attributeNames.append(attributeName);
+        m_indexByAttribute.insert(key, int(m_attributeNames.size()));
+        m_attributeNames.append(key);
 
         ColumnDef column;
-        column.name = attributeName;
-        const QStringView realName = attributes.value(QLatin1String(RowsetXmlFormat::kRowsetNamespace), QStringLiteral("name"));
-        if (!realName.isEmpty())
-            column.name = realName.toString();
+        column.name = attributeText(RowsetXmlFormat::kRowsetNamespace, "name");
+        if (column.name.isEmpty())
+            column.name = attributeName;
 
-        if (!nextElement(QString()) || !isElement(RowsetXmlFormat::kSchemaNamespace, "datatype"))
+        if (m_xml.next() != Token::StartElement || !is(RowsetXmlFormat::kSchemaNamespace, "datatype"))
             fail(QStringLiteral("column %1 has no s:datatype").arg(column.name));
-        const QXmlStreamAttributes datatype = m_xml.attributes();
-        const QString typeName =
-            datatype.value(QLatin1String(RowsetXmlFormat::kDatatypeNamespace), QStringLiteral("type")).toString();
+        const QString typeName = attributeText(RowsetXmlFormat::kDatatypeNamespace, "type");
         if (!RowsetXmlFormat::typeFromName(typeName, &column.type))
             fail(QStringLiteral("column %1 has the unknown type \"%2\"").arg(column.name, typeName));
-        if (column.type == ColumnType::Text) {
-            const QStringView length =
-                datatype.value(QLatin1String(RowsetXmlFormat::kDatatypeNamespace), QStringLiteral("maxLength"));
-            if (!length.isEmpty()) {
-                bool ok = false;
-                const qlonglong size = length.toLongLong(&ok);
-                if (!ok || size < 0)
-                    fail(QStringLiteral("column %1 has the length \"%2\"").arg(column.name, length));
-                column.size = size >= RowsetXmlFormat::kUnboundedTextLength ? ColumnDef::kUnboundedText : int(size);
-            }
+        const QString length = attributeText(RowsetXmlFormat::kDatatypeNamespace, "maxLength");
+        if (column.type == ColumnType::Text && !length.isEmpty()) {
+            bool ok = false;
+            const qlonglong size = length.toLongLong(&ok);
+            if (!ok || size < 0)
+                fail(QStringLiteral("column %1 has the length \"%2\"").arg(column.name, length));
+            column.size = size >= RowsetXmlFormat::kUnboundedTextLength ? ColumnDef::kUnboundedText : int(size);
         }
         requireEmpty();
-        if (nextElement(QString()))
-            fail(QStringLiteral("unexpected element %1 in column %2").arg(m_xml.qualifiedName(), column.name));
+        if (m_xml.next() != Token::EndElement)
+            fail(QStringLiteral("unexpected element %1 in column %2").arg(qualifiedName(), column.name));
+        m_columns.append(column);
+        m_lastText.append(LastText());
         return column;
     }
 
     void readData()
     {
-        while (nextElement(QString())) {
-            if (!isElement(RowsetXmlFormat::kRowNamespace, "row"))
-                fail(QStringLiteral("unexpected element %1 in rs:data").arg(m_xml.qualifiedName()));
+        while (m_xml.next() == Token::StartElement) {
+            if (!is(RowsetXmlFormat::kRowNamespace, "row"))
+                fail(QStringLiteral("unexpected element %1 in rs:data").arg(qualifiedName()));
             readRow();
             requireEmpty();
         }
@@ -179,61 +157,144 @@ private:
         const int count = int(m_attributeNames.size());
         QVariantList values(count);
         int expected = 0;
-        for (const QXmlStreamAttribute& attribute : m_xml.attributes()) {
-            const QStringView name = attribute.qualifiedName();
-            // Rows list their values in column order; check that guess before the lookup.
+        for (const XmlTokenizer::Attribute& attribute : m_xml.attributes()) {
+            // Rows list their values in column order; try that before the lookup.
             int index = -1;
-            if (expected < count && m_attributeNames[expected] == name)
+            if (expected < count && m_attributeNames[expected] == attribute.qualifiedName)
                 index = expected;
             else
-                index = m_attributeIndex.value(name.toString(), -1);
+                index = m_indexByAttribute.value(attribute.qualifiedName.toByteArray(), -1);
             if (index < 0)
-                fail(QStringLiteral("a row has the value %1, which names no column").arg(name));
-            if (values[index].isValid())
-                fail(QStringLiteral("a row gives column %1 twice").arg(name));
+                fail(QStringLiteral("a row has the value %1, which names no column")
+                         .arg(QString::fromUtf8(attribute.qualifiedName)));
             expected = index + 1;
-            values[index] = m_columnTypes[index] == ColumnType::Blob ? QVariant(hexBytes(attribute.value(), index))
-                                                                     : QVariant(attribute.value().toString());
+            values[index] = typedValue(attribute, index);
         }
         try {
-            m_table.appendRow(values);
+            m_table.appendRow(std::move(values));
         } catch (const FieldpostError& error) {
             fail(error.message());
         }
     }
 
-    QByteArray hexBytes(QStringView hex, int column) const
+    // The stored form of a value, parsed straight from the bytes for the usual layouts; other
+    // spellings go through the general conversion.
+    QVariant typedValue(const XmlTokenizer::Attribute& attribute, int index)
+    {
+        const ColumnDef& column = m_columns[index];
+        if (column.type == ColumnType::Text)
+            return textValue(attribute, index);
+        const QByteArray decoded = attribute.plain ? QByteArray() : m_xml.value(attribute);
+        const QByteArrayView bytes = attribute.plain ? attribute.rawValue : QByteArrayView(decoded);
+        const char* begin = bytes.data();
+        const char* end = begin + bytes.size();
+        switch (column.type) {
+        case ColumnType::Integer: {
+            qlonglong number = 0;
+            const auto [last, error] = std::from_chars(begin, end, number);
+            if (error == std::errc() && last == end && !bytes.isEmpty())
+                return number;
+            break;
+        }
+        case ColumnType::Float: {
+            double number = 0;
+            const auto [last, error] = std::from_chars(begin, end, number);
+            if (error == std::errc() && last == end && !bytes.isEmpty())
+                return number;
+            break;
+        }
+        case ColumnType::Date:
+        case ColumnType::Timestamp: {
+            const QDateTime moment = streamDateTime(bytes);
+            if (moment.isValid())
+                return column.type == ColumnType::Date ? QVariant(moment.date()) : QVariant(moment);
+            break;
+        }
+        case ColumnType::Blob:
+            return hexBytes(bytes, column);
+        case ColumnType::Text:
+            break;
+        }
+        try {
+            return ColumnValue::convert(column, QString::fromUtf8(bytes));
+        } catch (const FieldpostError& error) {
+            fail(error.message());
+        }
+    }
+
+    // Codes, flags and departments repeat from row to row: a text equal to the column's previous
+    // one shares its string instead of making another.
+    QVariant textValue(const XmlTokenizer::Attribute& attribute, int index)
+    {
+        LastText& last = m_lastText[index];
+        if (attribute.plain && last.value.isValid() && last.raw == attribute.rawValue)
+            return last.value;
+        QVariant value = m_xml.text(attribute);
+        if (attribute.plain)
+            last = {attribute.rawValue, value};
+        return value;
+    }
+
+    // "yyyy-mm-ddThh:nn:ss" as the writer puts it; invalid for anything else.
+    static QDateTime streamDateTime(QByteArrayView text)
+    {
+        if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
+            text[16] != ':')
+            return {};
+        auto number = [&](int from, int length) {
+            int value = 0;
+            for (int i = from; i < from + length; ++i) {
+                if (text[i] < '0' || text[i] > '9')
+                    return -1;
+                value = value * 10 + (text[i] - '0');
+            }
+            return value;
+        };
+        const QDate date(number(0, 4), number(5, 2), number(8, 2));
+        const QTime time(number(11, 2), number(14, 2), number(17, 2));
+        if (!date.isValid() || !time.isValid())
+            return {};
+        return QDateTime(date, time, Qt::UTC);
+    }
+
+    QByteArray hexBytes(QByteArrayView hex, const ColumnDef& column) const
     {
         if (hex.size() % 2 != 0)
-            fail(QStringLiteral("column %1 holds an odd number of hex digits").arg(m_attributeNames[column]));
+            fail(QStringLiteral("column %1 holds an odd number of hex digits").arg(column.name));
         QByteArray bytes(hex.size() / 2, Qt::Uninitialized);
         for (qsizetype i = 0; i < bytes.size(); ++i) {
             const int high = hexDigit(hex[2 * i]);
             const int low = hexDigit(hex[2 * i + 1]);
             if (high < 0 || low < 0)
-                fail(QStringLiteral("column %1 holds a character that is not a hex digit").arg(m_attributeNames[column]));
+                fail(QStringLiteral("column %1 holds a character that is not a hex digit").arg(column.name));
             bytes[i] = char(high * 16 + low);
         }
         return bytes;
     }
 
-    static int hexDigit(QChar c)
+    static int hexDigit(char c)
     {
-        const char16_t u = c.unicode();
-        if (u >= '0' && u <= '9')
-            return u - '0';
-        if (u >= 'A' && u <= 'F')
-            return u - 'A' + 10;
-        if (u >= 'a' && u <= 'f')
-            return u - 'a' + 10;
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
         return -1;
     }
 
-    QXmlStreamReader m_xml;
+    XmlTokenizer m_xml;
     MemoryTable m_table;
-    QStringList m_attributeNames;
-    QHash<QString, int> m_attributeIndex;
-    QList<ColumnType> m_columnTypes;
+    struct LastText
+    {
+        QByteArrayView raw; // into the document, which outlives the parse
+        QVariant value;
+    };
+
+    QList<ColumnDef> m_columns;
+    QList<LastText> m_lastText;
+    QList<QByteArray> m_attributeNames;
+    QHash<QByteArray, int> m_indexByAttribute;
 };
 
 }
@@ -242,7 +303,11 @@ namespace RowsetXmlReader {
 
 MemoryTable read(const QByteArray& xml)
 {
-    return Parser(xml).run();
+    try {
+        return Parser(xml).run();
+    } catch (const FieldpostError& error) {
+        throw FieldpostError(QStringLiteral("Not a readable rowset XML table, %1").arg(error.message()));
+    }
 }
 
 }

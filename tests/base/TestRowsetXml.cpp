@@ -163,7 +163,7 @@ private slots:
         QTest::newRow("text between rows") << document("<z:row/>oops") << "unexpected text";
         QTest::newRow("foreign element in data") << document("<row/>") << "unexpected element";
         QTest::newRow("schema in the wrong namespace")
-            << QByteArray("<xml xmlns:s='urn:other'><s:Schema/></xml>") << "expected Schema";
+            << QByteArray("<xml xmlns:s='urn:other'><s:Schema/></xml>") << "expected s:Schema";
         QTest::newRow("second root") << document("") + "<xml/>" << "line 1";
     }
     void rejectsBrokenInput()
