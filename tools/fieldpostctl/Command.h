@@ -47,3 +47,4 @@ struct Command
 
 // One list of commands per subsystem.
 QList<Command> storeCommands();
+QList<Command> hl7Commands();

@@ -11,6 +11,7 @@ QList<Command> allCommands()
 {
     QList<Command> commands;
     commands += storeCommands();
+    commands += hl7Commands();
     return commands;
 }
 
