@@ -71,7 +71,8 @@ QDateTime parseDateTimeText(const QString& text)
         return {};
     if (m.captured(4).isEmpty())
         return QDateTime(date, QTime(0, 0), Qt::UTC);
-    const int ms = m.captured(7).isEmpty() ? 0 : m.captured(7).left(3).leftJustified(3, QLatin1Char('0')).toInt();
+    const int ms =
+        m.captured(7).isEmpty() ? 0 : m.captured(7).left(3).leftJustified(3, QLatin1Char('0')).toInt();
     const QTime time(m.captured(4).toInt(), m.captured(5).toInt(),
                      m.captured(6).isEmpty() ? 0 : m.captured(6).toInt(), ms);
     if (!time.isValid())
@@ -188,7 +189,7 @@ QByteArray toBlob(const ColumnDef& column, const QVariant& value)
     return AnsiText::encode(text);
 }
 
-}
+} // namespace
 
 namespace ColumnValue {
 
@@ -216,8 +217,9 @@ static bool alreadyStored(const ColumnDef& column, const QVariant& value)
         return moment->isValid() && moment->timeSpec() == Qt::UTC;
     }
     case ColumnType::Text:
-        return id == QMetaType::QString && (column.size == ColumnDef::kUnboundedText ||
-                                            static_cast<const QString*>(value.constData())->size() <= column.size);
+        return id == QMetaType::QString &&
+               (column.size == ColumnDef::kUnboundedText ||
+                static_cast<const QString*>(value.constData())->size() <= column.size);
     case ColumnType::Blob:
         return id == QMetaType::QByteArray;
     }
@@ -284,4 +286,4 @@ qlonglong integer(const ColumnDef& column, const QVariant& value)
     misfit(column, QStringLiteral("a date is not a whole number"));
 }
 
-}
+} // namespace ColumnValue

@@ -30,4 +30,4 @@ QString text(const ColumnDef& column, const QVariant& value);
 // number; anything else throws FieldpostError naming the column.
 qlonglong integer(const ColumnDef& column, const QVariant& value);
 
-}
+} // namespace ColumnValue

@@ -21,7 +21,7 @@ constexpr qsizetype kMaxChunk = std::numeric_limits<uInt>::max() / 2;
     throw FieldpostError(QStringLiteral("Cannot decompress the data: %1").arg(why));
 }
 
-}
+} // namespace
 
 namespace Gzip {
 
@@ -64,7 +64,8 @@ QByteArray decompress(const QByteArray& gzip, qsizetype maxSize)
     // trusted no further than deflate's best ratio (about 1032:1) allows.
     const qsizetype trailerSize =
         gzip.size() >= 18 ? qsizetype(qFromLittleEndian<quint32>(gzip.constData() + gzip.size() - 4)) : 0;
-    const qsizetype guess = std::max<qsizetype>({std::min(trailerSize + 1, gzip.size() * 1032), gzip.size() * 4, 4096});
+    const qsizetype guess =
+        std::max<qsizetype>({std::min(trailerSize + 1, gzip.size() * 1032), gzip.size() * 4, 4096});
     QByteArray out;
     out.resize(std::min(guess, maxSize));
     qsizetype produced = 0;
@@ -91,7 +92,8 @@ QByteArray decompress(const QByteArray& gzip, qsizetype maxSize)
             if (consumed == gzip.size())
                 break;
             // Another member follows; anything else after a member is not gzip.
-            if (gzip.size() - consumed < 2 || uchar(gzip[consumed]) != 0x1f || uchar(gzip[consumed + 1]) != 0x8b) {
+            if (gzip.size() - consumed < 2 || uchar(gzip[consumed]) != 0x1f ||
+                uchar(gzip[consumed + 1]) != 0x8b) {
                 inflateEnd(&stream);
                 fail(QStringLiteral("other bytes follow the compressed data"));
             }
@@ -103,7 +105,8 @@ QByteArray decompress(const QByteArray& gzip, qsizetype maxSize)
             fail(QStringLiteral("the data is truncated"));
         }
         if (status != Z_OK && status != Z_BUF_ERROR) {
-            const QString why = stream.msg ? QString::fromLatin1(stream.msg) : QStringLiteral("it is corrupt");
+            const QString why =
+                stream.msg ? QString::fromLatin1(stream.msg) : QStringLiteral("it is corrupt");
             inflateEnd(&stream);
             fail(why);
         }
@@ -113,4 +116,4 @@ QByteArray decompress(const QByteArray& gzip, qsizetype maxSize)
     return out;
 }
 
-}
+} // namespace Gzip

@@ -16,4 +16,4 @@ QByteArray compress(const QByteArray& data);
 // gzip, are truncated or corrupt, are followed by other bytes, or would exceed maxSize.
 QByteArray decompress(const QByteArray& gzip, qsizetype maxSize = kDefaultMaxSize);
 
-}
+} // namespace Gzip

@@ -103,7 +103,8 @@ int MemoryTable::rowIndex(int visibleRow) const
 QVariant MemoryTable::valueAt(int row, int column) const
 {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
-        throw FieldpostError(QStringLiteral("No cell at row %1, column %2 of the table").arg(row).arg(column));
+        throw FieldpostError(
+            QStringLiteral("No cell at row %1, column %2 of the table").arg(row).arg(column));
     return m_rows[rowIndex(row)][column];
 }
 
@@ -278,14 +279,16 @@ void MemoryTable::saveToFile(const QString& path) const
     const QByteArray xml = toXml();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size() || !file.commit())
-        throw FieldpostError(QStringLiteral("Cannot write the table to %1: %2").arg(path, file.errorString()));
+        throw FieldpostError(
+            QStringLiteral("Cannot write the table to %1: %2").arg(path, file.errorString()));
 }
 
 void MemoryTable::loadFromFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw FieldpostError(QStringLiteral("Cannot read the table file %1: %2").arg(path, file.errorString()));
+        throw FieldpostError(
+            QStringLiteral("Cannot read the table file %1: %2").arg(path, file.errorString()));
     const QByteArray xml = file.readAll();
     try {
         loadXml(xml);

@@ -26,13 +26,13 @@ QString typeName(ColumnType type)
 bool typeFromName(const QString& name, ColumnType* type)
 {
     static const QHash<QString, ColumnType> types = {
-        {QStringLiteral("int"), ColumnType::Integer},      {QStringLiteral("i1"), ColumnType::Integer},
-        {QStringLiteral("i2"), ColumnType::Integer},       {QStringLiteral("i4"), ColumnType::Integer},
-        {QStringLiteral("i8"), ColumnType::Integer},       {QStringLiteral("ui1"), ColumnType::Integer},
-        {QStringLiteral("ui2"), ColumnType::Integer},      {QStringLiteral("ui4"), ColumnType::Integer},
-        {QStringLiteral("ui8"), ColumnType::Integer},      {QStringLiteral("float"), ColumnType::Float},
-        {QStringLiteral("r4"), ColumnType::Float},         {QStringLiteral("r8"), ColumnType::Float},
-        {QStringLiteral("number"), ColumnType::Float},     {QStringLiteral("date"), ColumnType::Date},
+        {QStringLiteral("int"), ColumnType::Integer},        {QStringLiteral("i1"), ColumnType::Integer},
+        {QStringLiteral("i2"), ColumnType::Integer},         {QStringLiteral("i4"), ColumnType::Integer},
+        {QStringLiteral("i8"), ColumnType::Integer},         {QStringLiteral("ui1"), ColumnType::Integer},
+        {QStringLiteral("ui2"), ColumnType::Integer},        {QStringLiteral("ui4"), ColumnType::Integer},
+        {QStringLiteral("ui8"), ColumnType::Integer},        {QStringLiteral("float"), ColumnType::Float},
+        {QStringLiteral("r4"), ColumnType::Float},           {QStringLiteral("r8"), ColumnType::Float},
+        {QStringLiteral("number"), ColumnType::Float},       {QStringLiteral("date"), ColumnType::Date},
         {QStringLiteral("dateTime"), ColumnType::Timestamp}, {QStringLiteral("string"), ColumnType::Text},
         {QStringLiteral("bin.hex"), ColumnType::Blob},
     };
@@ -43,4 +43,4 @@ bool typeFromName(const QString& name, ColumnType* type)
     return true;
 }
 
-}
+} // namespace RowsetXmlFormat

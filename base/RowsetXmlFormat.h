@@ -21,4 +21,4 @@ QString typeName(ColumnType type);
 // names above it takes the sized integer and float names (i1..i8, ui1..ui8, r4, r8, number).
 bool typeFromName(const QString& name, ColumnType* type);
 
-}
+} // namespace RowsetXmlFormat

@@ -132,7 +132,8 @@ private:
             const qlonglong size = length.toLongLong(&ok);
             if (!ok || size < 0)
                 fail(QStringLiteral("column %1 has the length \"%2\"").arg(column.name, length));
-            column.size = size >= RowsetXmlFormat::kUnboundedTextLength ? ColumnDef::kUnboundedText : int(size);
+            column.size =
+                size >= RowsetXmlFormat::kUnboundedTextLength ? ColumnDef::kUnboundedText : int(size);
         }
         requireEmpty();
         if (m_xml.next() != Token::EndElement)
@@ -297,7 +298,7 @@ private:
     QHash<QByteArray, int> m_indexByAttribute;
 };
 
-}
+} // namespace
 
 namespace RowsetXmlReader {
 
@@ -310,4 +311,4 @@ MemoryTable read(const QByteArray& xml)
     }
 }
 
-}
+} // namespace RowsetXmlReader

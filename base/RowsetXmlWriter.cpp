@@ -9,6 +9,8 @@
 #include <QLocale>
 #include <QSet>
 
+#include <cstdio>
+
 namespace {
 
 const QLatin1String kEol("\r\n");
@@ -74,6 +76,15 @@ bool appendEscaped(QString& out, const QString& text)
     return true;
 }
 
+// "yyyy-mm-ddThh:nn:ss"; written by hand because this runs for every date of a document.
+QString streamDateTime(QDate date, QTime time)
+{
+    char text[32];
+    const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", date.year(),
+                                     date.month(), date.day(), time.hour(), time.minute(), time.second());
+    return QString::fromLatin1(text, length);
+}
+
 QString xmlValue(const ColumnDef& column, const QVariant& value)
 {
     switch (column.type) {
@@ -82,9 +93,11 @@ QString xmlValue(const ColumnDef& column, const QVariant& value)
     case ColumnType::Float:
         return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
     case ColumnType::Date:
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1String("T00:00:00");
-    case ColumnType::Timestamp:
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+        return streamDateTime(value.toDate(), QTime(0, 0));
+    case ColumnType::Timestamp: {
+        const QDateTime moment = value.toDateTime();
+        return streamDateTime(moment.date(), moment.time());
+    }
     case ColumnType::Text:
         return value.toString();
     case ColumnType::Blob:
@@ -125,16 +138,18 @@ void appendSchema(QString& out, const QList<ColumnDef>& columns, const QStringLi
         if (names[i] != column.name) {
             out += QLatin1String(" rs:name='");
             if (!appendEscaped(out, column.name))
-                throw FieldpostError(QStringLiteral("Column %1: its name holds a character XML cannot carry")
-                                         .arg(i + 1));
+                throw FieldpostError(
+                    QStringLiteral("Column %1: its name holds a character XML cannot carry").arg(i + 1));
             out += QLatin1Char('\'');
         }
-        out += QLatin1String(" rs:number='") + QString::number(i + 1) + QLatin1Char('\'') + QLatin1Char('>') + kEol;
+        out += QLatin1String(" rs:number='") + QString::number(i + 1) + QLatin1Char('\'') + QLatin1Char('>') +
+               kEol;
         out += QLatin1String("        <s:datatype dt:type='") + RowsetXmlFormat::typeName(column.type) +
                QLatin1Char('\'');
         if (column.type == ColumnType::Text) {
-            const int length =
-                column.size == ColumnDef::kUnboundedText ? RowsetXmlFormat::kUnboundedTextLength : column.size;
+            const int length = column.size == ColumnDef::kUnboundedText
+                                   ? RowsetXmlFormat::kUnboundedTextLength
+                                   : column.size;
             out += QLatin1String(" dt:maxLength='") + QString::number(length) + QLatin1Char('\'');
         }
         out += QLatin1String("/>") + kEol;
@@ -145,7 +160,7 @@ void appendSchema(QString& out, const QList<ColumnDef>& columns, const QStringLi
     out += QLatin1String("  </s:Schema>") + kEol;
 }
 
-}
+} // namespace
 
 namespace RowsetXmlWriter {
 
@@ -159,7 +174,8 @@ QByteArray write(const MemoryTable& table)
     out += QStringLiteral("<xml xmlns:s='%1' xmlns:dt='%2' xmlns:rs='%3' xmlns:z='%4'>")
                .arg(QLatin1String(RowsetXmlFormat::kSchemaNamespace),
                     QLatin1String(RowsetXmlFormat::kDatatypeNamespace),
-                    QLatin1String(RowsetXmlFormat::kRowsetNamespace), QLatin1String(RowsetXmlFormat::kRowNamespace)) +
+                    QLatin1String(RowsetXmlFormat::kRowsetNamespace),
+                    QLatin1String(RowsetXmlFormat::kRowNamespace)) +
            kEol;
     appendSchema(out, columns, names);
 
@@ -173,7 +189,8 @@ QByteArray write(const MemoryTable& table)
             out += QLatin1Char(' ') + names[c] + QLatin1String("='");
             if (!appendEscaped(out, xmlValue(columns[c], value)))
                 throw FieldpostError(
-                    QStringLiteral("Column %1, row %2: the text holds a control character that XML cannot carry")
+                    QStringLiteral(
+                        "Column %1, row %2: the text holds a control character that XML cannot carry")
                         .arg(columns[c].name)
                         .arg(r + 1));
             out += QLatin1Char('\'');
@@ -185,4 +202,4 @@ QByteArray write(const MemoryTable& table)
     return out.toUtf8();
 }
 
-}
+} // namespace RowsetXmlWriter

@@ -6,7 +6,7 @@ class MemoryTable;
 
 // Writes a table as rowset XML (the ADO persisted-recordset layout), byte for byte:
 //
-//   <xml xmlns:s='uuid:BDC6E3F0-…' xmlns:dt='uuid:C2F41010-…' xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'>
+//   <xml xmlns:s='…' xmlns:dt='…' xmlns:rs='…' xmlns:z='…'>   (one line; the URIs of RowsetXmlFormat.h)
 //     <s:Schema id='RowsetSchema'>
 //       <s:ElementType name='row' content='eltOnly' rs:updatable='true'>
 //         <s:AttributeType name='LABID' rs:number='1'>

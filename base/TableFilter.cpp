@@ -20,7 +20,7 @@ bool isNameChar(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
 }
 
-}
+} // namespace
 
 TableFilter::TableFilter(const QString& expression, const QList<ColumnDef>& columns)
 {
@@ -49,10 +49,12 @@ TableFilter::TableFilter(const QString& expression, const QList<ColumnDef>& colu
         malformed(expression, QStringLiteral("the table has no column %1").arg(name));
 
     skipBlanks();
-    static const QList<QPair<QString, Op>> operators = {
-        {QStringLiteral("<>"), Op::NotEqual}, {QStringLiteral("<="), Op::LessOrEqual},
-        {QStringLiteral(">="), Op::GreaterOrEqual}, {QStringLiteral("="), Op::Equal},
-        {QStringLiteral("<"), Op::Less}, {QStringLiteral(">"), Op::Greater}};
+    static const QList<QPair<QString, Op>> operators = {{QStringLiteral("<>"), Op::NotEqual},
+                                                        {QStringLiteral("<="), Op::LessOrEqual},
+                                                        {QStringLiteral(">="), Op::GreaterOrEqual},
+                                                        {QStringLiteral("="), Op::Equal},
+                                                        {QStringLiteral("<"), Op::Less},
+                                                        {QStringLiteral(">"), Op::Greater}};
     bool found = false;
     if (QStringView(s).mid(pos, 4).compare(QLatin1String("like"), Qt::CaseInsensitive) == 0 &&
         (pos + 4 >= s.size() || !isNameChar(s[pos + 4]))) {

@@ -16,8 +16,8 @@ constexpr std::array<unsigned char, 256> makeClasses()
     for (int c : {' ', '\t', '\n', '\r'})
         classes[c] |= kBlank;
     for (int c = 0; c < 256; ++c) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':' ||
-            c == '-' || c == '.' || c >= 0x80)
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+            c == ':' || c == '-' || c == '.' || c >= 0x80)
             classes[c] |= kNameChar;
     }
     // what ends or changes an attribute value: its quotes, a <, a reference, blanks to normalise
@@ -105,7 +105,7 @@ char32_t predefinedEntity(QByteArrayView name)
 
 const QByteArrayView kXmlNamespace("http://www.w3.org/XML/1998/namespace");
 
-}
+} // namespace
 
 XmlTokenizer::XmlTokenizer(QByteArrayView document) : m_doc(document)
 {
@@ -149,7 +149,8 @@ void XmlTokenizer::checkEncoding()
         };
         if (b < 0x80) {
             if (b != '\t' && b != '\n' && b != '\r')
-                bad(QStringLiteral("the control character 0x%1 is not allowed").arg(b, 2, 16, QLatin1Char('0')));
+                bad(QStringLiteral("the control character 0x%1 is not allowed")
+                        .arg(b, 2, 16, QLatin1Char('0')));
             ++i;
             continue;
         }
@@ -211,7 +212,8 @@ void XmlTokenizer::skipMisc()
 {
     for (;;) {
         skipBlanks();
-        if (m_pos + 1 >= m_doc.size() || m_doc[m_pos] != '<' || (m_doc[m_pos + 1] != '!' && m_doc[m_pos + 1] != '?'))
+        if (m_pos + 1 >= m_doc.size() || m_doc[m_pos] != '<' ||
+            (m_doc[m_pos + 1] != '!' && m_doc[m_pos + 1] != '?'))
             return;
         if (at("<!--"))
             skipPast("-->", QStringLiteral("a comment"));
@@ -234,8 +236,8 @@ QByteArrayView XmlTokenizer::readName()
     while (m_pos < size && isNameChar(data[m_pos]))
         ++m_pos;
     const QByteArrayView name = m_doc.sliced(start, m_pos - start);
-    if (name.isEmpty() || name[0] == '-' || name[0] == '.' || (name[0] >= '0' && name[0] <= '9') || name[0] == ':' ||
-        name.endsWith(':')) {
+    if (name.isEmpty() || name[0] == '-' || name[0] == '.' || (name[0] >= '0' && name[0] <= '9') ||
+        name[0] == ':' || name.endsWith(':')) {
         if (m_pos >= m_doc.size())
             fail(QStringLiteral("the document ends too early"));
         fail(QStringLiteral("a name was expected"));
@@ -310,7 +312,8 @@ XmlTokenizer::Token XmlTokenizer::readStartTag()
         ++m_pos;
         skipBlanks();
         if (m_pos >= m_doc.size() || (m_doc[m_pos] != '\'' && m_doc[m_pos] != '"'))
-            fail(QStringLiteral("the value of %1 must be quoted").arg(QString::fromUtf8(attribute.qualifiedName)));
+            fail(QStringLiteral("the value of %1 must be quoted")
+                     .arg(QString::fromUtf8(attribute.qualifiedName)));
         const char quote = m_doc[m_pos++];
         const char* const begin = m_doc.data() + m_pos;
         const char* const end = m_doc.data() + m_doc.size();
@@ -321,7 +324,8 @@ XmlTokenizer::Token XmlTokenizer::readStartTag()
             if (*p == quote)
                 break;
             if (*p == '<')
-                fail(QStringLiteral("the value of %1 holds a <").arg(QString::fromUtf8(attribute.qualifiedName)));
+                fail(QStringLiteral("the value of %1 holds a <")
+                         .arg(QString::fromUtf8(attribute.qualifiedName)));
             if (*p == '&' || *p == '\t' || *p == '\n' || *p == '\r')
                 attribute.plain = false;
         }
@@ -351,7 +355,8 @@ XmlTokenizer::Token XmlTokenizer::readStartTag()
     for (qsizetype i = 0; i < m_attributes.size();) {
         const QByteArrayView name = m_attributes[i].qualifiedName;
         if (name[0] == 'x' && (name == "xmlns" || name.startsWith("xmlns:"))) {
-            m_namespaces.append({depth, name == "xmlns" ? QByteArrayView() : name.sliced(6), value(m_attributes[i])});
+            m_namespaces.append(
+                {depth, name == "xmlns" ? QByteArrayView() : name.sliced(6), value(m_attributes[i])});
             m_attributes.removeAt(i);
         } else {
             ++i;
@@ -379,7 +384,8 @@ XmlTokenizer::Token XmlTokenizer::readEndTag()
         fail(QStringLiteral("the end tag of %1 is malformed").arg(QString::fromUtf8(name)));
     ++m_pos;
     if (name != m_open.last())
-        fail(QStringLiteral("the end tag %1 does not close %2").arg(QString::fromUtf8(name), QString::fromUtf8(m_open.last())));
+        fail(QStringLiteral("the end tag %1 does not close %2")
+                 .arg(QString::fromUtf8(name), QString::fromUtf8(m_open.last())));
     m_open.removeLast();
     while (!m_namespaces.isEmpty() && m_namespaces.last().depth >= m_open.size())
         m_namespaces.removeLast();
@@ -451,7 +457,7 @@ void XmlTokenizer::decode(const Attribute& attribute, QByteArray* out) const
             bool ok = !digits.isEmpty();
             char32_t code = 0;
             for (char d : digits) {
-                const int digit = d >= '0' && d <= '9'           ? d - '0'
+                const int digit = d >= '0' && d <= '9'          ? d - '0'
                                   : hex && d >= 'a' && d <= 'f' ? d - 'a' + 10
                                   : hex && d >= 'A' && d <= 'F' ? d - 'A' + 10
                                                                 : -1;
@@ -459,7 +465,8 @@ void XmlTokenizer::decode(const Attribute& attribute, QByteArray* out) const
                 code = code * (hex ? 16 : 10) + char32_t(std::max(digit, 0));
             }
             if (!ok || !isLegalCharacter(code))
-                fail(QStringLiteral("the reference &%1; is not a character XML allows").arg(QString::fromUtf8(entity)));
+                fail(QStringLiteral("the reference &%1; is not a character XML allows")
+                         .arg(QString::fromUtf8(entity)));
             character = code;
         } else {
             fail(QStringLiteral("the entity &; is not declared"));

@@ -36,10 +36,17 @@ MemoryTable catalogue()
                                                      QByteArray::number(i) + "}")
                                           : QVariant();
         table.appendRow({QStringLiteral("P%1").arg(i, 5, 10, QLatin1Char('0')),
-                         QStringLiteral("PROCEDURE %1 & PANEL <SERUM> 'A'").arg(i), notes,
-                         QStringLiteral("D%1").arg(i % 40), i % 97, QStringLiteral("8%1").arg(i % 10000, 4, 10, QLatin1Char('0')),
-                         i % 2 ? QStringLiteral("R") : QStringLiteral("F"), QString(), {}, QStringLiteral("SST"),
-                         12.5 + i % 300, start.addSecs(qint64(i) * 3917)});
+                         QStringLiteral("PROCEDURE %1 & PANEL <SERUM> 'A'").arg(i),
+                         notes,
+                         QStringLiteral("D%1").arg(i % 40),
+                         i % 97,
+                         QStringLiteral("8%1").arg(i % 10000, 4, 10, QLatin1Char('0')),
+                         i % 2 ? QStringLiteral("R") : QStringLiteral("F"),
+                         QString(),
+                         {},
+                         QStringLiteral("SST"),
+                         12.5 + i % 300,
+                         start.addSecs(qint64(i) * 3917)});
     }
     return table;
 }
@@ -117,17 +124,18 @@ public:
         const double floor = m_nanos.value("BM_BareInflate");
         const double load = m_nanos.value("BM_LoadAnswerIntoTable");
         if (floor > 0 && load > 0)
-            std::printf("catalogue of %d rows: %lld bytes gzip'd, %lld bytes of XML; best CPU time load / inflate = "
-                        "%.1fx (goal <= 10x)\n",
-                        kRows, static_cast<long long>(packedAnswer().size()), static_cast<long long>(plainSize()),
-                        load / floor);
+            std::printf(
+                "catalogue of %d rows: %lld bytes gzip'd, %lld bytes of XML; best CPU time load / inflate = "
+                "%.1fx (goal <= 10x)\n",
+                kRows, static_cast<long long>(packedAnswer().size()), static_cast<long long>(plainSize()),
+                load / floor);
     }
 
 private:
     QMap<QString, double> m_nanos;
 };
 
-}
+} // namespace
 
 int main(int argc, char** argv)
 {

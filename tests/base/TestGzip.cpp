@@ -46,7 +46,8 @@ private slots:
         QTest::newRow("truncated") << good.left(good.size() / 2) << "truncated";
         QTest::newRow("no trailer") << good.left(good.size() - 4) << "truncated";
         QTest::newRow("wrong checksum") << flipped << "check";
-        QTest::newRow("trailing bytes") << good + "junk" << "follow";
+        QTest::newRow("trailing bytes") << good + "junk"
+                                        << "follow";
     }
     void refusesBadStreams()
     {

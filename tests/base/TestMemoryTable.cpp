@@ -30,7 +30,7 @@ QStringList codes(MemoryTable& table)
     return result;
 }
 
-}
+} // namespace
 
 class TestMemoryTable : public QObject
 {
@@ -78,7 +78,8 @@ private slots:
         QCOMPARE(table.text("gcode"), QStringLiteral("AB12"));
         QCOMPARE(table.columnIndex("Modified"), 3);
         QVERIFY_THROWS_EXCEPTION(FieldpostError, table.text("PRICE"));
-        QVERIFY_THROWS_EXCEPTION(FieldpostError, MemoryTable({{"A", ColumnType::Text}, {"a", ColumnType::Integer}}));
+        QVERIFY_THROWS_EXCEPTION(FieldpostError,
+                                 MemoryTable({{"A", ColumnType::Text}, {"a", ColumnType::Integer}}));
         QVERIFY_THROWS_EXCEPTION(FieldpostError, MemoryTable({{"", ColumnType::Text}}));
     }
 
@@ -100,10 +101,11 @@ private slots:
         QTest::newRow("integer from date") << integer << 0 << QVariant(QDate(2024, 1, 1)) << QVariant();
         QTest::newRow("float from text") << int(ColumnType::Float) << 0 << QVariant("1.25") << QVariant(1.25);
         QTest::newRow("date from m/d/y") << date << 0 << QVariant("5/1/2024") << QVariant(QDate(2024, 5, 1));
-        QTest::newRow("date from stream form") << date << 0 << QVariant("2024-05-01T00:00:00")
-                                               << QVariant(QDate(2024, 5, 1));
-        QTest::newRow("date from timestamp") << date << 0 << QVariant(QDateTime(QDate(2024, 5, 1), QTime(9, 0)))
-                                             << QVariant(QDate(2024, 5, 1));
+        QTest::newRow("date from stream form")
+            << date << 0 << QVariant("2024-05-01T00:00:00") << QVariant(QDate(2024, 5, 1));
+        QTest::newRow("date from timestamp")
+            << date << 0 << QVariant(QDateTime(QDate(2024, 5, 1), QTime(9, 0)))
+            << QVariant(QDate(2024, 5, 1));
         QTest::newRow("impossible date") << date << 0 << QVariant("02/30/2024") << QVariant();
         QTest::newRow("timestamp from m/d/y pm")
             << stamp << 0 << QVariant("05/01/2024 01:30 PM")
@@ -116,8 +118,8 @@ private slots:
         QTest::newRow("text over size") << text << 3 << QVariant("abcd") << QVariant();
         QTest::newRow("blob from Windows-1252 text")
             << blob << 0 << QVariant(QString::fromUtf8("É€")) << QVariant(QByteArray("\xc9\x80"));
-        QTest::newRow("blob from text beyond Windows-1252") << blob << 0 << QVariant(QString::fromUtf8("Ω"))
-                                                            << QVariant();
+        QTest::newRow("blob from text beyond Windows-1252")
+            << blob << 0 << QVariant(QString::fromUtf8("Ω")) << QVariant();
         QTest::newRow("null stays null") << text << 3 << QVariant() << QVariant();
     }
     void convertsValues()
@@ -161,13 +163,15 @@ private slots:
         QTest::newRow("integer") << int(ColumnType::Integer) << QVariant(-17) << "-17" << QVariant(-17LL);
         QTest::newRow("float") << int(ColumnType::Float) << QVariant(0.1) << "0.1" << QVariant(0LL);
         QTest::newRow("float truncated") << int(ColumnType::Float) << QVariant(3.9) << "3.9" << QVariant(3LL);
-        QTest::newRow("date") << int(ColumnType::Date) << QVariant(QDate(2024, 5, 1)) << "05/01/2024" << QVariant();
+        QTest::newRow("date") << int(ColumnType::Date) << QVariant(QDate(2024, 5, 1)) << "05/01/2024"
+                              << QVariant();
         QTest::newRow("timestamp") << int(ColumnType::Timestamp) << QVariant("05/01/2024 13:05:09")
                                    << "05/01/2024 01:05:09 PM" << QVariant();
-        QTest::newRow("text of a number") << int(ColumnType::Text) << QVariant(" 123 ") << " 123 " << QVariant(123LL);
+        QTest::newRow("text of a number")
+            << int(ColumnType::Text) << QVariant(" 123 ") << " 123 " << QVariant(123LL);
         QTest::newRow("text of a word") << int(ColumnType::Text) << QVariant("ABC") << "ABC" << QVariant();
-        QTest::newRow("blob text") << int(ColumnType::Blob) << QVariant(QByteArray("P1=\xc9")) << QString::fromUtf8("P1=É")
-                                   << QVariant();
+        QTest::newRow("blob text") << int(ColumnType::Blob) << QVariant(QByteArray("P1=\xc9"))
+                                   << QString::fromUtf8("P1=É") << QVariant();
     }
     void readsAsTextAndInteger()
     {
@@ -292,7 +296,8 @@ private slots:
                            {"L", ColumnType::Text},
                            {"B", ColumnType::Blob}});
         table.appendRow({9007199254740993LL, -1.0e-300, QDate(1900, 1, 1), "12/31/1999 11:59:59 PM",
-                         QString::fromUtf8("tab\there €"), QString("x").repeated(5000), QByteArray(256, '\xff')});
+                         QString::fromUtf8("tab\there €"), QString("x").repeated(5000),
+                         QByteArray(256, '\xff')});
         table.appendRow({0, 0.0, {}, {}, "", "", QByteArray("")});
         table.appendRow();
         table.saveToFile(path);

@@ -20,8 +20,9 @@ MemoryTable allTypesTable()
                        {"NOTES", ColumnType::Blob},
                        {"MEMO", ColumnType::Text},
                        {"ITEM COUNT", ColumnType::Integer}});
-    table.appendRow({1, "O'NEIL & <SONS> \"JR\"", QDate(1980, 2, 29), QDateTime(QDate(2024, 5, 1), QTime(13, 45, 9)),
-                     12.5, QByteArray("\x00\x0a\xff\x41", 4), QString::fromUtf8("line1\r\nline2\tX ÉÑ€"), 3});
+    table.appendRow({1, "O'NEIL & <SONS> \"JR\"", QDate(1980, 2, 29),
+                     QDateTime(QDate(2024, 5, 1), QTime(13, 45, 9)), 12.5, QByteArray("\x00\x0a\xff\x41", 4),
+                     QString::fromUtf8("line1\r\nline2\tX ÉÑ€"), 3});
     table.appendRow({-2, "", {}, {}, {}, QByteArray("")});
     table.appendRow();
     return table;
@@ -49,7 +50,8 @@ void compareTables(const MemoryTable& actual, const MemoryTable& expected)
         for (int c = 0; c < expected.columnCount(); ++c) {
             const QVariant want = expected.valueAt(r, c);
             const QVariant got = actual.valueAt(r, c);
-            QVERIFY2(got.isValid() == want.isValid(), qPrintable(QStringLiteral("null differs at %1,%2").arg(r).arg(c)));
+            QVERIFY2(got.isValid() == want.isValid(),
+                     qPrintable(QStringLiteral("null differs at %1,%2").arg(r).arg(c)));
             QVERIFY2(got == want, qPrintable(QStringLiteral("value differs at %1,%2: %3 vs %4")
                                                  .arg(r)
                                                  .arg(c)
@@ -58,7 +60,7 @@ void compareTables(const MemoryTable& actual, const MemoryTable& expected)
     }
 }
 
-}
+} // namespace
 
 class TestRowsetXml : public QObject
 {
@@ -102,7 +104,8 @@ private slots:
             RowsetXmlWriter::write(table);
             QFAIL("a control character was written");
         } catch (const FieldpostError& error) {
-            QVERIFY2(error.message().contains("NOTE") && error.message().contains("row 1"), qPrintable(error.message()));
+            QVERIFY2(error.message().contains("NOTE") && error.message().contains("row 1"),
+                     qPrintable(error.message()));
         }
     }
 
@@ -123,6 +126,15 @@ private slots:
         QCOMPARE(table.valueAt(1, 2).toDouble(), 0.25);
     }
 
+    // A raw line break in an attribute reads as a blank; only the reference keeps it.
+    void readsBlanksInValuesAsXmlDoes()
+    {
+        const MemoryTable table =
+            RowsetXmlReader::read(document("<z:row NAME='A\r\nB'/><z:row NAME='A&#xa;B'/>"));
+        QCOMPARE(table.valueAt(0, 0).toString(), QStringLiteral("A B"));
+        QCOMPARE(table.valueAt(1, 0).toString(), QStringLiteral("A\nB"));
+    }
+
     void rejectsBrokenInput_data()
     {
         QTest::addColumn<QByteArray>("xml");
@@ -137,13 +149,15 @@ private slots:
                    document("<z:row NAME='&b;'/>")
             << "document type";
         QTest::newRow("external entity")
-            << QByteArray("<!DOCTYPE xml [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>") + document("<z:row NAME='&x;'/>")
+            << QByteArray("<!DOCTYPE xml [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>") +
+                   document("<z:row NAME='&x;'/>")
             << "document type";
         QTest::newRow("undeclared entity") << document("<z:row NAME='&x;'/>") << "line 1";
         QTest::newRow("deep nesting") << document(QByteArray("<z:row>").repeated(100000)) << "must be empty";
         QTest::newRow("nesting in the schema")
             << document("", "<s:AttributeType name='X'>" + QByteArray("<a>").repeated(100000)) << "datatype";
-        QTest::newRow("attribute naming no column") << document("<z:row NAME='A' AGE='3'/>") << "names no column";
+        QTest::newRow("attribute naming no column")
+            << document("<z:row NAME='A' AGE='3'/>") << "names no column";
         QTest::newRow("attribute twice") << document("<z:row NAME='A' NAME='B'/>") << "line 1";
         QTest::newRow("not a whole number") << document("<z:row N='12x'/>") << "whole number";
         QTest::newRow("text too long") << document("<z:row NAME='ABCDEF'/>") << "longer";
@@ -156,7 +170,8 @@ private slots:
         QTest::newRow("unknown type")
             << document("", "<s:AttributeType name='X'><s:datatype dt:type='variant'/></s:AttributeType>")
             << "unknown type";
-        QTest::newRow("column without datatype") << document("", "<s:AttributeType name='X'/>") << "no s:datatype";
+        QTest::newRow("column without datatype")
+            << document("", "<s:AttributeType name='X'/>") << "no s:datatype";
         QTest::newRow("column names alike")
             << document("", "<s:AttributeType name='name'><s:datatype dt:type='int'/></s:AttributeType>")
             << "two columns";
@@ -164,7 +179,15 @@ private slots:
         QTest::newRow("foreign element in data") << document("<row/>") << "unexpected element";
         QTest::newRow("schema in the wrong namespace")
             << QByteArray("<xml xmlns:s='urn:other'><s:Schema/></xml>") << "expected s:Schema";
-        QTest::newRow("second root") << document("") + "<xml/>" << "line 1";
+        QTest::newRow("second root") << document("") + "<xml/>"
+                                     << "line 1";
+        QTest::newRow("invalid UTF-8") << document("<z:row NAME='\xC3\x28'/>") << "not UTF-8";
+        QTest::newRow("control character") << document("<z:row NAME='\x01'/>") << "control character";
+        QTest::newRow("reference to a control character")
+            << document("<z:row NAME='&#x1;'/>") << "not a character";
+        QTest::newRow("end tag that closes nothing open") << document("<z:row></z:rows>") << "does not close";
+        QTest::newRow("undeclared prefix") << document("<q:row/>") << "not declared";
+        QTest::newRow("unclosed comment") << document("<!-- rows follow") << "inside a comment";
     }
     void rejectsBrokenInput()
     {
@@ -174,7 +197,8 @@ private slots:
             RowsetXmlReader::read(xml);
             QFAIL("broken input was read");
         } catch (const FieldpostError& error) {
-            QVERIFY2(error.message().startsWith("Not a readable rowset XML table"), qPrintable(error.message()));
+            QVERIFY2(error.message().startsWith("Not a readable rowset XML table"),
+                     qPrintable(error.message()));
             QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
         }
     }
