@@ -1,0 +1,28 @@
+#include "app/TDM.h"
+#include "base/Errors.h"
+#include "base/NoticeLog.h"
+#include "base/ProgramFolder.h"
+#include "ui/FieldpostApplication.h"
+#include "ui/TfRemoteForm.h"
+
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    FieldpostApplication app(argc, argv);
+    const ProgramFolder folder = ProgramFolder::fromEnvironment();
+    app.setBugReportPath(folder.path() + QLatin1String("bugreport.txt"));
+
+    NoticeLog notices;
+    SystemClock clock;
+    std::unique_ptr<TDM> dm;
+    try {
+        dm = std::make_unique<TDM>(folder, app.arguments().mid(1), notices, clock);
+    } catch (const FieldpostError& e) {
+        app.reportError(e.message());
+        return 1;
+    }
+    TfRemoteForm mainWindow(*dm);
+    mainWindow.show();
+    return app.exec();
+}
