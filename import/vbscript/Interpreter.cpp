@@ -352,7 +352,9 @@ void Interpreter::executeDim(const DimStmt& statement, Frame& frame)
                 raiseRuntime(upper < -1 ? ErrorNumber::SubscriptOutOfRange : ErrorNumber::OutOfMemory);
             size = int64_t(upper) + 1;
         }
-        Variant& variable = declareVariable(declaration.name, frame);
+        // Dim in a procedure makes a local even when a global of that name exists.
+        Variant& variable = statement.redim ? declareVariable(declaration.name, frame)
+                                            : declareLocal(declaration.name, frame);
         if (!declaration.isArray) {
             if (statement.redim)
                 raiseRuntime(ErrorNumber::TypeMismatch);
@@ -409,6 +411,18 @@ Variant& Interpreter::declareVariable(int name, Frame& frame)
         return *existing;
     if (!frame.function)
         return globalSlot(name);
+    frame.locals.push_back(Frame::Slot{name, Variant(), nullptr});
+    return frame.locals.back().value;
+}
+
+Variant& Interpreter::declareLocal(int name, Frame& frame)
+{
+    if (!frame.function)
+        return globalSlot(name);
+    for (Frame::Slot& slot : frame.locals) {
+        if (slot.name == name)
+            return slot.get();
+    }
     frame.locals.push_back(Frame::Slot{name, Variant(), nullptr});
     return frame.locals.back().value;
 }

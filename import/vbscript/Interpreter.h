@@ -99,6 +99,7 @@ private:
     // Variables
     Variant* findVariable(int name, Frame& frame);
     Variant& declareVariable(int name, Frame& frame);
+    Variant& declareLocal(int name, Frame& frame);
     Variant& globalSlot(int name);
     std::shared_ptr<FunctionDef> findFunction(int name) const;
 

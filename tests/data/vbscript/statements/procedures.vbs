@@ -54,3 +54,10 @@ Twice(2)                 ' expect: 6
 Fact(3)                  ' expect: 6
 x = Twice(1, 2)          ' error: Wrong number of arguments
 x = Missing(1)           ' error: Sub or Function not defined: 'missing'
+shadowed = "global"
+Function Shadows()
+    Dim shadowed
+    shadowed = "local"
+    Shadows = shadowed
+End Function
+Shadows() & " " & shadowed    ' expect: local global

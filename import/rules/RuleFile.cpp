@@ -1,0 +1,57 @@
+#include "import/rules/RuleFile.h"
+
+#include <QFile>
+#include <sys/stat.h>
+
+bool RuleFile::Identity::operator==(const Identity& other) const
+{
+    return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
+           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
+           changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+}
+
+RuleFile::Identity RuleFile::identityOf(const QString& path) const
+{
+    Identity identity;
+    struct stat info
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return identity;
+    identity.exists = true;
+    identity.device = info.st_dev;
+    identity.inode = info.st_ino;
+    identity.size = info.st_size;
+    identity.modified = info.st_mtim;
+    identity.changed = info.st_ctim;
+    return identity;
+}
+
+void RuleFile::refresh()
+{
+    // The name is looked up again while the file is missing: a site may create it in any letter case.
+    if (m_path.isEmpty() || !m_identity.exists)
+        m_path = m_store.pathOf(QLatin1String(kName));
+    Identity identity = identityOf(m_path);
+    if (!identity.exists && m_identity.exists) {
+        m_path = m_store.pathOf(QLatin1String(kName));
+        identity = identityOf(m_path);
+    }
+    if (m_loaded && identity == m_identity)
+        return;
+    m_ini = IniFile::load(m_path);
+    m_identity = identity;
+    m_loaded = true;
+}
+
+QString RuleFile::value(const QString& section, const QString& key)
+{
+    refresh();
+    return m_ini.value(section, key);
+}
+
+void RuleFile::write(const QString& section, const QString& key, const QString& value)
+{
+    m_store.IniWrite(QLatin1String(kName), section, key, value);
+    m_loaded = false;
+}

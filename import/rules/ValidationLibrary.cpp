@@ -1,0 +1,162 @@
+#include "import/rules/ValidationLibrary.h"
+
+namespace {
+
+// Values pass by reference: where a type check converts its value, the caller's variable
+// holds the converted value afterwards.
+const char* const kLibrary = R"VBS(
+Function iff(condition, a, b)
+    If condition Then iff = a Else iff = b
+End Function
+
+Function YN(s)
+    If InStr(UCase(s), "Y") > 0 Then YN = "YES" Else YN = "NO"
+End Function
+
+Function between(x, low, high)
+    If low <= x And x <= high Then between = vbTrue Else between = vbFalse
+End Function
+
+Sub VErr(statement)
+    MsgBox "Validation Error" & vbCrLf & statement & vbCrLf & Err.Description
+End Sub
+
+' Runs a condition with every x read as the variable named letter, which holds value. A condition
+' that fails is reported with prefix and counts as false.
+Function valid_condition(condition, letter, value, prefix)
+    Dim statement, vtf
+    valid_condition = True
+    If Trim(condition) = "" Then Exit Function
+    statement = "vtf=" & Replace(Replace(Replace(condition, "'", """"), "`", """"), "x", letter)
+    Execute "Dim " & letter & " : " & letter & " = value"
+    vtf = Empty
+    On Error Resume Next
+    Execute statement
+    If Err.Number = 0 Then
+        valid_condition = vtf
+    Else
+        valid_condition = False
+        VErr prefix & statement
+    End If
+End Function
+
+Function valid_int(value, condition)
+    valid_int = False
+    If Not IsNumeric(value) Then Exit Function
+    ' A whole number past the 32-bit range fails the check instead of stopping the import.
+    If CDbl(value) >= 2147483647.5 Or CDbl(value) < -2147483648.5 Then Exit Function
+    value = CLng(value)
+    valid_int = valid_condition(condition, "i", value, "Integer Validation : ")
+End Function
+
+Function valid_num(value, condition)
+    valid_num = False
+    If Not IsNumeric(value) Then Exit Function
+    value = CDbl(value)
+    valid_num = valid_condition(condition, "n", value, "Float Validation : ")
+End Function
+
+Function valid_str(value, condition)
+    valid_str = valid_condition(condition, "s", value, "String Validation : ")
+End Function
+
+Function valid_date(value, condition)
+    valid_date = False
+    If Not IsDate(value) Then Exit Function
+    value = CDate(value)
+    valid_date = valid_condition(condition, "d", value, "Date Validation : ")
+End Function
+
+Function valid_check(kind, value, condition)
+    Select Case UCase(kind)
+        Case "I": valid_check = valid_int(value, condition)
+        Case "N": valid_check = valid_num(value, condition)
+        Case "D": valid_check = valid_date(value, condition)
+        Case Else: valid_check = valid_str(value, condition)
+    End Select
+End Function
+
+Function check_param(s)
+    If IsDate(s) Then
+        check_param = "d"
+    ElseIf IsNumeric(s) Then
+        check_param = "n"
+        If Int(CDbl(s)) = CDbl(s) Then check_param = "i"
+    Else
+        check_param = "s"
+    End If
+End Function
+
+Function CheckName(name)
+    Dim pieces
+    CheckName = name
+    If Len(name) > 15 Then
+        pieces = Split(name & "   ", " ")
+        CheckName = Mid(Trim(pieces(0) & " " & Left(Trim(pieces(1)), 1)), 1, 15)
+    End If
+End Function
+
+' The digits of a date stamp without blanks and exponent letters, at most count of them.
+Function serial_digits(text, count)
+    serial_digits = Trim(Left(Replace(UCase(Replace(text, " ", "")), "E", ""), count))
+End Function
+
+Function SerialDate(text)
+    Dim s, d
+    SerialDate = ""
+    s = serial_digits(text, 8)
+    If Len(s) = 8 And IsNumeric(s) Then
+        d = Mid(s, 5, 2) & "/" & Mid(s, 7, 2) & "/" & Mid(s, 1, 4)
+        If IsDate(d) Then SerialDate = CStr(CDate(d))
+    End If
+End Function
+
+Function SerialDateDT(text)
+    Dim s, d, minute
+    SerialDateDT = ""
+    s = serial_digits(text, 14)
+    If Len(s) >= 10 And IsNumeric(s) Then
+        minute = Mid(s, 11, 2)
+        If minute = "" Then minute = "00"
+        d = Mid(s, 5, 2) & "/" & Mid(s, 7, 2) & "/" & Mid(s, 1, 4) & " " & Mid(s, 9, 2) & ":" & minute
+        If IsDate(d) Then SerialDateDT = CStr(CDate(d))
+    End If
+End Function
+
+Function valid(kind, Field, rule)
+    Dim pieces, condition, ifValid, ifInvalid, ok, Rettt, defff
+    condition = rule
+    ifValid = ""
+    ifInvalid = ""
+    If InStr(rule, "|") > 0 Then
+        pieces = Split(rule & "|||", "|")
+        condition = Trim(pieces(0))
+        ifValid = Trim(pieces(1))
+        ifInvalid = Trim(pieces(2))
+        If ifValid <> "" Then ifValid = "Rettt=" & Replace(Replace(ifValid, "'", """"), "`", """")
+        If ifInvalid <> "" Then ifInvalid = "defff=" & Replace(Replace(ifInvalid, "'", """"), "`", """")
+        ok = valid_check(kind, Field, "")
+        ' A value that failed its type check cannot stand in a value statement.
+        If Not ok And InStr(ifInvalid, "x") > 0 Then ifInvalid = "" Else ifInvalid = Replace(ifInvalid, "x", "Field")
+        If Not ok And InStr(ifValid, "x") > 0 Then ifValid = "" Else ifValid = Replace(ifValid, "x", "Field")
+    End If
+    ok = valid_check(kind, Field, condition)
+    If ok Then
+        If ifValid = "" Then valid = Field : Exit Function
+        On Error Resume Next
+        Execute ifValid
+        If Err.Number = 0 Then valid = Rettt Else VErr "Default Value Error : " & ifValid
+    ElseIf ifInvalid <> "" Then
+        On Error Resume Next
+        Execute ifInvalid
+        If Err.Number = 0 Then valid = defff Else VErr "Default Value Error : " & ifInvalid
+    End If
+End Function
+)VBS";
+
+} // namespace
+
+QString validationLibrary()
+{
+    return QString::fromLatin1(kLibrary);
+}

@@ -1,0 +1,87 @@
+#include "import/rules/ValidationRules.h"
+
+#include "base/Clock.h"
+#include "base/Errors.h"
+#include "import/rules/RuleText.h"
+#include "import/rules/ValidationLibrary.h"
+
+namespace {
+
+const SystemClock& systemClock()
+{
+    static const SystemClock clock;
+    return clock;
+}
+
+} // namespace
+
+ValidationRules::ValidationRules(IniStore ini, Prompter& prompter)
+    : ValidationRules(std::move(ini), prompter, systemClock())
+{
+}
+
+ValidationRules::ValidationRules(IniStore ini, Prompter& prompter, const Clock& clock)
+    : m_file(std::move(ini)), m_engine(prompter, clock)
+{
+    m_engine.addCode(validationLibrary());
+}
+
+void ValidationRules::addCode(const QString& code)
+{
+    if (code.trimmed().isEmpty())
+        return;
+    try {
+        m_engine.addCode(code);
+    } catch (const vbs::ScriptError& e) {
+        throw FieldpostError(
+            QStringLiteral("The validation code VALID.CODE cannot be run: %1").arg(e.message()));
+    }
+}
+
+QString ValidationRules::ReadImportRule(const QString& section, const QString& key,
+                                        const QString& defaultRule)
+{
+    const QString value = m_file.value(section, key);
+    if (!value.isEmpty())
+        return value;
+    m_file.write(section, key, defaultRule);
+    return defaultRule;
+}
+
+QString ValidationRules::MakeValidCall(const QString& typeLetter, const QString& rule)
+{
+    const QString letter = typeLetter.trimmed().toLower();
+    if (letter.size() != 1 || !QStringLiteral("dins").contains(letter))
+        throw FieldpostError(QStringLiteral("Unknown field type \"%1\": use D, I, N or S").arg(typeLetter));
+    // Double quotes become single ones so the rule stays one text constant of the call.
+    const QString quoted = ReplaceAll(rule, QStringLiteral("\""), QStringLiteral("'"));
+    return QStringLiteral("valid(\"%1\",%2,\"%3\")").arg(letter, QLatin1StringView(kValueVariable), quoted);
+}
+
+QString ValidationRules::EvaluateRule(const QString& section, const QString& key, const QString& defaultRule,
+                                      const QString& typeLetter, const QString& value)
+{
+    const QString rule = ReadImportRule(section, key, defaultRule);
+    return run(MakeValidCall(typeLetter, rule), value,
+               QStringLiteral("The rule %1 of [%2] in IMPORT.INI").arg(key, section));
+}
+
+QString ValidationRules::evaluate(const QString& typeLetter, const QString& rule, const QString& value)
+{
+    return run(MakeValidCall(typeLetter, rule), value, QStringLiteral("The rule \"%1\"").arg(rule));
+}
+
+QString ValidationRules::callLibrary(const QString& function, const QString& value)
+{
+    return run(function + u'(' + QLatin1StringView(kValueVariable) + u')', value, function);
+}
+
+QString ValidationRules::run(const QString& call, const QString& value, const QString& what)
+{
+    m_engine.setVariable(QLatin1StringView(kValueVariable), vbs::Variant::fromString(value));
+    try {
+        return m_engine.eval(call).toDisplayText();
+    } catch (const vbs::ScriptError& e) {
+        throw FieldpostError(QStringLiteral("%1 cannot be evaluated: %2").arg(what, e.message()));
+    }
+}
