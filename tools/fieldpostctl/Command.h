@@ -48,3 +48,4 @@ struct Command
 // One list of commands per subsystem.
 QList<Command> storeCommands();
 QList<Command> hl7Commands();
+QList<Command> ruleCommands();

@@ -12,6 +12,7 @@ QList<Command> allCommands()
     QList<Command> commands;
     commands += storeCommands();
     commands += hl7Commands();
+    commands += ruleCommands();
     return commands;
 }
 
