@@ -90,6 +90,18 @@ void BM_ViewAndLookups(benchmark::State& state)
 }
 BENCHMARK(BM_ViewAndLookups);
 
+// The view alone, to tell its cost from that of the lookups.
+void BM_ViewOnly(benchmark::State& state)
+{
+    const QString path = messagePath();
+    for (auto _ : state) {
+        THL7 parser;
+        parser.LoadMessage(path, true);
+        benchmark::DoNotOptimize(parser.isLoaded());
+    }
+}
+BENCHMARK(BM_ViewOnly);
+
 void BM_ViewAndLookupsSavingHl7Ini(benchmark::State& state)
 {
     const QString path = messagePath();
@@ -133,14 +145,3 @@ BENCHMARK(BM_TenMegabytesOfFields)->Iterations(1)->Unit(benchmark::kMillisecond)
 }
 
 BENCHMARK_MAIN();
-namespace {
-void BM_ViewOnly(benchmark::State& state)
-{
-    const QString path = messagePath();
-    for (auto _ : state) {
-        THL7 parser;
-        parser.LoadMessage(path, true);
-    }
-}
-BENCHMARK(BM_ViewOnly);
-}
