@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
-#include <QSocketNotifier>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -78,24 +77,18 @@ int reserveDeadPort()
     return ntohs(address.sin_port);
 }
 
-int g_stopPipe[2] = {-1, -1};
-
-void requestStop(int)
+// The database engine installs handlers for these signals that keep the process running, and
+// closing its attachment from a handler can hang; every request commits before it answers, so
+// leaving at once loses nothing.
+void stopNow(int signal)
 {
-    const char byte = 1;
-    [[maybe_unused]] const auto written = ::write(g_stopPipe[1], &byte, 1);
+    ::_exit(128 + signal);
 }
 
-// The database engine installs its own handlers for these signals and then keeps the process
-// running; a test run must be able to stop labsim with a plain kill.
-void stopOnSignals(QCoreApplication& app)
+void handleStopSignals()
 {
-    if (::pipe(g_stopPipe) != 0)
-        throw FieldpostError(QStringLiteral("Cannot create the stop pipe."));
-    auto* notifier = new QSocketNotifier(g_stopPipe[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
-    std::signal(SIGTERM, requestStop);
-    std::signal(SIGINT, requestStop);
+    std::signal(SIGTERM, stopNow);
+    std::signal(SIGINT, stopNow);
     // A client that gave up waiting must not end the server when it writes the late answer.
     std::signal(SIGPIPE, SIG_IGN);
 }
@@ -104,6 +97,7 @@ void stopOnSignals(QCoreApplication& app)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    handleStopSignals();
     try {
         const Options options = parse(app.arguments());
         if (!QDir().mkpath(options.home))
@@ -118,13 +112,11 @@ int main(int argc, char** argv)
         LabService service(config, database, &app);
         HttpsServer server(certificates.certificateFile(), certificates.keyFile(),
                            [&service](HttpExchange& exchange) { service.handle(exchange); });
-        stopOnSignals(app);
+        handleStopSignals();
         server.listen(options.port);
         std::printf("labsim ready https://127.0.0.1:%d\n", options.port);
         std::fflush(stdout);
-        const int code = app.exec();
-        server.stop();
-        return code;
+        return app.exec();
     } catch (const FieldpostError& e) {
         std::fprintf(stderr, "labsim: %s\n", qPrintable(e.message()));
         return 1;
