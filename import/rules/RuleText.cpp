@@ -18,7 +18,9 @@ QString ReplaceAll(const QString& text, const QString& find, const QString& put)
     while (end > begin && isBlankOrControl(text[end - 1]))
         --end;
     QString result = text.mid(begin, end - begin);
-    if (!find.isEmpty())
+    if (find.size() == 1 && put.size() == 1)
+        result.replace(find[0], put[0]);
+    else if (!find.isEmpty() && result.contains(find))
         result.replace(find, put);
     return result;
 }

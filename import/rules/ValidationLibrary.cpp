@@ -21,15 +21,14 @@ Sub VErr(statement)
     MsgBox "Validation Error" & vbCrLf & statement & vbCrLf & Err.Description
 End Sub
 
-' Runs a condition with every x read as the variable named letter, which holds value. A condition
-' that fails is reported with prefix and counts as false.
+' Runs a condition with every x read as the variable named letter (i, n, s or d), which holds
+' value. A condition that fails is reported with prefix and counts as false.
 Function valid_condition(condition, letter, value, prefix)
-    Dim statement, vtf
+    Dim statement, vtf, i, n, s, d
     valid_condition = True
     If Trim(condition) = "" Then Exit Function
     statement = "vtf=" & Replace(Replace(Replace(condition, "'", """"), "`", """"), "x", letter)
-    Execute "Dim " & letter & " : " & letter & " = value"
-    vtf = Empty
+    i = value : n = value : s = value : d = value
     On Error Resume Next
     Execute statement
     If Err.Number = 0 Then

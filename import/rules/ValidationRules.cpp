@@ -55,7 +55,8 @@ QString ValidationRules::MakeValidCall(const QString& typeLetter, const QString&
         throw FieldpostError(QStringLiteral("Unknown field type \"%1\": use D, I, N or S").arg(typeLetter));
     // Double quotes become single ones so the rule stays one text constant of the call.
     const QString quoted = ReplaceAll(rule, QStringLiteral("\""), QStringLiteral("'"));
-    return QStringLiteral("valid(\"%1\",%2,\"%3\")").arg(letter, QLatin1StringView(kValueVariable), quoted);
+    return QLatin1String("valid(\"") + letter + QLatin1String("\",") + QLatin1StringView(kValueVariable) +
+           QLatin1String(",\"") + quoted + QLatin1String("\")");
 }
 
 QString ValidationRules::EvaluateRule(const QString& section, const QString& key, const QString& defaultRule,

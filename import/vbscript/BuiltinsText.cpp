@@ -174,13 +174,21 @@ Variant replace(Interpreter&, Args a)
         raiseRuntime(ErrorNumber::InvalidCall);
     // The result begins at start, as the engine's Replace does.
     QString source = s.mid(start - 1);
-    if (find.isEmpty() || limit == 0)
-        return text(source);
     const Qt::CaseSensitivity cs = caseOf(a, 5);
+    if (find.isEmpty() || limit == 0 || !source.contains(find, cs))
+        return text(source);
+    if (limit < 0 && find.size() == 1 && with.size() == 1)
+        return text(source.replace(find[0], with[0], cs));
+    if (limit < 0) {
+        const qsizetype found = source.count(find, cs);
+        if (source.size() + found * (with.size() - find.size()) > kMaxStringLength)
+            raiseRuntime(ErrorNumber::OutOfStringSpace);
+        return text(source.replace(find, with, cs));
+    }
     QString out;
     qsizetype at = 0;
-    for (;;) {
-        const qsizetype found = limit == 0 ? -1 : source.indexOf(find, at, cs);
+    for (; limit > 0; --limit) {
+        const qsizetype found = source.indexOf(find, at, cs);
         if (found < 0)
             break;
         out += QStringView(source).mid(at, found - at);
@@ -188,8 +196,6 @@ Variant replace(Interpreter&, Args a)
         if (out.size() > kMaxStringLength)
             raiseRuntime(ErrorNumber::OutOfStringSpace);
         at = found + find.size();
-        if (limit > 0)
-            --limit;
     }
     out += QStringView(source).mid(at);
     return text(out);

@@ -534,7 +534,6 @@ Variant Interpreter::callFunction(const std::shared_ptr<FunctionDef>& function, 
     Frame frame;
     frame.function = function.get();
     frame.source = function->source.get();
-    frame.locals.reserve(parameters.size() + 4);
     // A plain variable passed to a ByRef parameter is shared with the procedure. Variables are
     // declared before any reference is taken, as declaring one may move the caller's others.
     auto passesByRef = [&](size_t i) {

@@ -5,6 +5,7 @@
 #include "import/vbscript/ScriptError.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 #include <chrono>
 #include <deque>
 
@@ -26,7 +27,8 @@ struct Frame
     };
     const FunctionDef* function = nullptr;
     const QString* source = nullptr;
-    std::vector<Slot> locals;
+    // Few procedures have more than a handful of variables; they stay off the heap.
+    QVarLengthArray<Slot, 8> locals;
     bool resumeNext = false;
 };
 
