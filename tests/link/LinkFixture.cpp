@@ -5,6 +5,7 @@
 #include "link/LinkSettings.h"
 #include "tests/support/TestData.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -67,8 +68,19 @@ QString firstDownListUrl()
 LinkFixture::LinkFixture()
 {
     ws.start();
+    reset();
+}
+
+void LinkFixture::reset()
+{
+    m_link.reset();
+    for (const char* name : {"servers_dns_emp.ini", "ERROR_DNS.INI", "DebugFile.txt"})
+        removeFile(QString::fromLatin1(name));
+    ws.dm().database().exec(QStringLiteral("DELETE FROM CONFIG WHERE VNAME STARTING WITH 'PROXY.' OR "
+                                           "VNAME STARTING WITH 'WEB.' OR VNAME = 'USER.ACCOUNT'"));
     settings().PutSetting(LinkSettings::kServerList, Labsim::listUrl());
     settings().PutSetting(LinkSettings::kCaFile, Labsim::caFile());
+    ws.prompter.notices.clear();
 }
 
 RemoteLink& LinkFixture::makeLink(bool logEnabled, int timeoutMs)
@@ -96,5 +108,10 @@ QString LinkFixture::readFile(const QString& name) const
 
 void LinkFixture::removeFile(const QString& name)
 {
-    QFile::remove(ws.filePath(name));
+    // Any letter case: the workstation finds its files that way too.
+    const QDir dir(ws.path());
+    for (const QString& entry : dir.entryList(QDir::Files)) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            QFile::remove(dir.filePath(entry));
+    }
 }

@@ -36,6 +36,9 @@ class LinkFixture
 {
 public:
     LinkFixture();
+    // Back to a fresh state between tests: no list, failure record or log file; labsim's list
+    // and CA; no proxy, account or other link setting; no notices.
+    void reset();
 
     Settings& settings() { return ws.dm().settings(); }
     const ProgramFolder& folder() { return ws.dm().programFolder(); }
@@ -46,6 +49,7 @@ public:
     // Writes servers_dns_emp.ini naming these servers in sections 1, 2, ...
     void writeServerList(const QList<QPair<QString, QString>>& servers);
     QString readFile(const QString& name) const;
+    // Removes the file in any letter case.
     void removeFile(const QString& name);
 
     TempWorkstation ws;

@@ -32,10 +32,12 @@ private slots:
     void init()
     {
         REQUIRE_LABSIM();
-        f = std::make_unique<LinkFixture>();
+        if (!f)
+            f = std::make_unique<LinkFixture>();
+        f->reset();
         f->makeLink();
     }
-    void cleanup() { f.reset(); }
+    void cleanupTestCase() { f.reset(); }
 
     void queryOutcome_data()
     {
