@@ -55,8 +55,8 @@ void importLookups(const THL7& parser, benchmark::State& state)
     const QString space = QStringLiteral(" ");
     benchmark::DoNotOptimize(parser.GetJoinedValues(QStringLiteral("PID.5.2,PID.5.3"), space));
     benchmark::DoNotOptimize(parser.GetJoinedValues(QStringLiteral("PID.5.1"), space));
-    for (const char* address : {"PID.7", "PID.8", "IN1.4", "IN1.36", "IN1.3", "PV1.3", "PV1.3.2", "PV1.2",
-                                "PID.3", "PID.13"})
+    for (const char* address :
+         {"PID.7", "PID.8", "IN1.4", "IN1.36", "IN1.3", "PV1.3", "PV1.3.2", "PV1.2", "PID.3", "PID.13"})
         benchmark::DoNotOptimize(parser.GetValue(QLatin1String(address)));
     benchmark::DoNotOptimize(parser.GetJoinedValues(QStringLiteral("OBR.16.2,OBR.16.3"), space));
     for (const char* name : {"HEIGHT", "WEIGHT", "VOLUMEN", "CREAT", "PREGWEEKS", "DIABETIC", "ABORTIONS",
@@ -142,6 +142,6 @@ void BM_TenMegabytesOfFields(benchmark::State& state)
     state.counters["peak_rss_growth_MB"] = double(peakResidentKb() - before) / 1024.0;
 }
 BENCHMARK(BM_TenMegabytesOfFields)->Iterations(1)->Unit(benchmark::kMillisecond);
-}
+} // namespace
 
 BENCHMARK_MAIN();

@@ -62,4 +62,4 @@ void appendNumber(QString& out, qsizetype number)
     out.append(digits + first, 24 - first);
 }
 
-}
+} // namespace Hl7Text

@@ -32,8 +32,7 @@ enum class LineBreaks {
     AnyOfCrLf, // a line ends at CR, at LF or at CR LF
     AtLf       // a line ends at LF; a CR right before it belongs to no line
 };
-template <typename Visit>
-void forEachLine(QStringView text, LineBreaks breaks, Visit&& visit)
+template <typename Visit> void forEachLine(QStringView text, LineBreaks breaks, Visit&& visit)
 {
     const qsizetype n = text.size();
     qsizetype start = 0;
@@ -64,4 +63,4 @@ void forEachLine(QStringView text, LineBreaks breaks, Visit&& visit)
     if (start < n)
         visit(text.sliced(start));
 }
-}
+} // namespace Hl7Text

@@ -41,7 +41,7 @@ quint32 slotHash(QStringView key, int section, quint32 mark)
     }
     return hash;
 }
-}
+} // namespace
 
 size_t Hl7View::FoldedHash::operator()(QStringView text) const
 {
@@ -62,7 +62,8 @@ bool Hl7View::FoldedEqual::operator()(QStringView a, QStringView b) const
 Hl7View Hl7View::fromText(const QString& text)
 {
     if (text.size() >= qsizetype(kComponentMark))
-        throw FieldpostError(QStringLiteral("An HL7 view of %1 characters is too large to read").arg(text.size()));
+        throw FieldpostError(
+            QStringLiteral("An HL7 view of %1 characters is too large to read").arg(text.size()));
     Hl7View view;
     view.m_text = text;
     // room for a key on every line before the table has to grow
@@ -152,8 +153,8 @@ bool Hl7View::insertSlot(int section, QStringView key, quint32 mark, QStringView
     size_t i = hash & mask;
     while (m_slots[i].section >= 0)
         i = (i + 1) & mask;
-    m_slots[i] = Slot{hash, section, offsetOf(key), quint32(key.size()) | mark, offsetOf(value),
-                      quint32(value.size())};
+    m_slots[i] = Slot{
+        hash, section, offsetOf(key), quint32(key.size()) | mark, offsetOf(value), quint32(value.size())};
     ++m_used;
     return true;
 }

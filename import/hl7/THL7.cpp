@@ -120,7 +120,7 @@ QString quotedItem(QString value)
     value.replace(u'"', QLatin1String("\"\""));
     return u'"' + value + QLatin1String("\",");
 }
-}
+} // namespace
 
 size_t THL7::ExactHash::operator()(QStringView text) const
 {

@@ -23,7 +23,7 @@ int hl7View(CommandContext& context)
     context.out().flush();
     return 0;
 }
-}
+} // namespace
 
 QList<Command> hl7Commands()
 {

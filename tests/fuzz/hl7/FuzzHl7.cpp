@@ -20,7 +20,8 @@ QTemporaryDir& folder()
 QString lookups(const THL7& parser, const QString& text)
 {
     QString answers;
-    for (const char* address : {"MSH.3", "PID.5", "PID.5.1", "OBX.5", "OBX-2.5", "PID-1.3", "PID", ".", "-.1"})
+    for (const char* address :
+         {"MSH.3", "PID.5", "PID.5.1", "OBX.5", "OBX-2.5", "PID-1.3", "PID", ".", "-.1"})
         answers += parser.GetValue(QLatin1String(address)) + u'\n';
     answers += parser.GetJoinedValues(QStringLiteral("PID.5.2,PID.5.3,\"OBR.16\""), QStringLiteral(" "));
     answers += parser.GetRepeatedValues(QStringLiteral("OBR.4.1"));
@@ -39,7 +40,7 @@ QString lookups(const THL7& parser, const QString& text)
     }
     return answers;
 }
-}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

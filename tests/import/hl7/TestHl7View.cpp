@@ -21,7 +21,7 @@ const QString kView = QStringLiteral("ORPHAN=before any section\r\n"
                                      "OBX.6.07=leading zero\r\n"
                                      "junk line\r\n"
                                      "OBX.7=Müller\r\n");
-}
+} // namespace
 
 class TestHl7View : public QObject
 {
@@ -33,14 +33,30 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("found");
-        QTest::newRow("plain") << "PID" << "PID.3" << "A123" << true;
-        QTest::newRow("section and key without case") << "pid" << "pid.3" << "A123" << true;
-        QTest::newRow("value exactly as written") << "PID" << "PID.5" << " x=y  " << true;
-        QTest::newRow("empty header starts nothing") << "PID" << "PID.9" << "after an empty header" << true;
-        QTest::newRow("repeated section unreachable") << "PID" << "PID.4" << "" << false;
-        QTest::newRow("key before any section") << "PID" << "ORPHAN" << "" << false;
-        QTest::newRow("after a junk line") << "OBX-1" << "OBX.7" << "Müller" << true;
-        QTest::newRow("missing key") << "OBX-1" << "OBX.5.2" << "" << false;
+        QTest::newRow("plain") << "PID"
+                               << "PID.3"
+                               << "A123" << true;
+        QTest::newRow("section and key without case") << "pid"
+                                                      << "pid.3"
+                                                      << "A123" << true;
+        QTest::newRow("value exactly as written") << "PID"
+                                                  << "PID.5"
+                                                  << " x=y  " << true;
+        QTest::newRow("empty header starts nothing") << "PID"
+                                                     << "PID.9"
+                                                     << "after an empty header" << true;
+        QTest::newRow("repeated section unreachable") << "PID"
+                                                      << "PID.4"
+                                                      << "" << false;
+        QTest::newRow("key before any section") << "PID"
+                                                << "ORPHAN"
+                                                << "" << false;
+        QTest::newRow("after a junk line") << "OBX-1"
+                                           << "OBX.7"
+                                           << "Müller" << true;
+        QTest::newRow("missing key") << "OBX-1"
+                                     << "OBX.5.2"
+                                     << "" << false;
     }
     void readsLikeTheFile()
     {

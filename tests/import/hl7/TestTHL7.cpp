@@ -35,7 +35,7 @@ QByteArray ormMessage()
 {
     return TestData::read("hl7/orm.hl7");
 }
-}
+} // namespace
 
 class TestTHL7 : public QObject
 {
@@ -47,7 +47,8 @@ private slots:
         QTest::newRow("CR line ends") << kSmallMessage;
         QTest::newRow("LF line ends") << QByteArray(kSmallMessage).replace('\r', '\n');
         QTest::newRow("CR LF line ends") << QByteArray(kSmallMessage).replace("\r", "\r\n");
-        QTest::newRow("blank lines between segments") << QByteArray(kSmallMessage).replace("\r", "\r\n \t\r\n\r");
+        QTest::newRow("blank lines between segments")
+            << QByteArray(kSmallMessage).replace("\r", "\r\n \t\r\n\r");
     }
     void viewOfMessage()
     {
@@ -66,27 +67,49 @@ private slots:
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("value");
-        QTest::newRow("component") << "PID.5.1" << "DOE";
-        QTest::newRow("address without case") << "pid.5.2" << "JOHN";
-        QTest::newRow("field of components joined") << "PID.5" << "DOE^JOHN^PAUL^^MR";
-        QTest::newRow("inner empty components kept") << "PID.3" << "A123^^^REFLAB^PI";
-        QTest::newRow("plain field") << "PID.8" << "M";
-        QTest::newRow("segment name is field 0") << "PID.0" << "PID";
-        QTest::newRow("MSH name is field 1") << "MSH.1" << "MSH";
-        QTest::newRow("encoding characters one value") << "MSH.2" << "^~\\&";
-        QTest::newRow("sending application") << "MSH.3" << "CLINICEHR";
-        QTest::newRow("late field") << "IN1.36" << "XGH889912345";
-        QTest::newRow("visit room") << "PV1.3.2" << "214";
-        QTest::newRow("repeated name means first") << "OBR.4.1" << "CBC";
-        QTest::newRow("second occurrence") << "OBR-2.4.1" << "BMP";
-        QTest::newRow("first of four OBX") << "OBX.5" << "70";
-        QTest::newRow("third OBX") << "OBX-3.5" << "1.1";
-        QTest::newRow("occurrence past the last") << "OBX-9.5" << "";
-        QTest::newRow("single segment by number") << "PID-1.5.1" << "DOE";
-        QTest::newRow("note with colon and semicolon") << "NTE.3" << "Patient fasting since 02:00; draw before medication.";
-        QTest::newRow("no dot") << "PID" << "";
-        QTest::newRow("missing field") << "PID.99" << "";
-        QTest::newRow("missing segment") << "ZZZ.1" << "";
+        QTest::newRow("component") << "PID.5.1"
+                                   << "DOE";
+        QTest::newRow("address without case") << "pid.5.2"
+                                              << "JOHN";
+        QTest::newRow("field of components joined") << "PID.5"
+                                                    << "DOE^JOHN^PAUL^^MR";
+        QTest::newRow("inner empty components kept") << "PID.3"
+                                                     << "A123^^^REFLAB^PI";
+        QTest::newRow("plain field") << "PID.8"
+                                     << "M";
+        QTest::newRow("segment name is field 0") << "PID.0"
+                                                 << "PID";
+        QTest::newRow("MSH name is field 1") << "MSH.1"
+                                             << "MSH";
+        QTest::newRow("encoding characters one value") << "MSH.2"
+                                                       << "^~\\&";
+        QTest::newRow("sending application") << "MSH.3"
+                                             << "CLINICEHR";
+        QTest::newRow("late field") << "IN1.36"
+                                    << "XGH889912345";
+        QTest::newRow("visit room") << "PV1.3.2"
+                                    << "214";
+        QTest::newRow("repeated name means first") << "OBR.4.1"
+                                                   << "CBC";
+        QTest::newRow("second occurrence") << "OBR-2.4.1"
+                                           << "BMP";
+        QTest::newRow("first of four OBX") << "OBX.5"
+                                           << "70";
+        QTest::newRow("third OBX") << "OBX-3.5"
+                                   << "1.1";
+        QTest::newRow("occurrence past the last") << "OBX-9.5"
+                                                  << "";
+        QTest::newRow("single segment by number") << "PID-1.5.1"
+                                                  << "DOE";
+        QTest::newRow("note with colon and semicolon")
+            << "NTE.3"
+            << "Patient fasting since 02:00; draw before medication.";
+        QTest::newRow("no dot") << "PID"
+                                << "";
+        QTest::newRow("missing field") << "PID.99"
+                                       << "";
+        QTest::newRow("missing segment") << "ZZZ.1"
+                                         << "";
     }
     void lookups()
     {
@@ -114,11 +137,12 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("values");
         QTest::addColumn<QStringList>("items");
-        QTest::newRow("one OBX") << QByteArray("MSH|^~\\&\rOBX|1|NM|1^HEIGHT||70\r") << "OBX.5" << "\"70\","
-                                 << QStringList{"70"};
-        QTest::newRow("two OBR in order") << ormMessage() << "OBR.4.1" << "\"CBC\",\"BMP\","
-                                          << QStringList{"CBC", "BMP"};
-        QTest::newRow("missing value") << ormMessage() << "ZZZ.1" << "\"\"," << QStringList{""};
+        QTest::newRow("one OBX") << QByteArray("MSH|^~\\&\rOBX|1|NM|1^HEIGHT||70\r") << "OBX.5"
+                                 << "\"70\"," << QStringList{"70"};
+        QTest::newRow("two OBR in order") << ormMessage() << "OBR.4.1"
+                                          << "\"CBC\",\"BMP\"," << QStringList{"CBC", "BMP"};
+        QTest::newRow("missing value") << ormMessage() << "ZZZ.1"
+                                       << "\"\"," << QStringList{""};
         QTest::newRow("quote inside a value")
             << QByteArray("MSH|^~\\&\rOBX|1||||say \"hi\"\rOBX|2||||a,b\r") << "OBX.5"
             << "\"say \"\"hi\"\"\",\"a,b\"," << QStringList{"say \"hi\"", "a,b"};
@@ -140,14 +164,21 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("value");
         const QByteArray single = "MSH|^~\\&\rOBX|1|NM|1^HEIGHT||70\r";
-        QTest::newRow("single OBX") << single << "HEIGHT" << "70";
-        QTest::newRow("name upper-cased") << single << "height" << "70";
+        QTest::newRow("single OBX") << single << "HEIGHT"
+                                    << "70";
+        QTest::newRow("name upper-cased") << single << "height"
+                                          << "70";
         QTest::newRow("identifier not in upper case")
-            << QByteArray("MSH|^~\\&\rOBX|1|NM|1^Height||70\r") << "HEIGHT" << "";
-        QTest::newRow("third of four") << ormMessage() << "CREAT" << "1.1";
-        QTest::newRow("not observed") << ormMessage() << "PREGWEEKS" << "";
-        QTest::newRow("empty name") << ormMessage() << "" << "";
-        QTest::newRow("no OBX") << kSmallMessage << "HEIGHT" << "";
+            << QByteArray("MSH|^~\\&\rOBX|1|NM|1^Height||70\r") << "HEIGHT"
+            << "";
+        QTest::newRow("third of four") << ormMessage() << "CREAT"
+                                       << "1.1";
+        QTest::newRow("not observed") << ormMessage() << "PREGWEEKS"
+                                      << "";
+        QTest::newRow("empty name") << ormMessage() << ""
+                                    << "";
+        QTest::newRow("no OBX") << kSmallMessage << "HEIGHT"
+                                << "";
     }
     void observations()
     {
@@ -199,13 +230,20 @@ private slots:
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("value");
-        QTest::newRow("equals sign in value") << "ZZ1.1" << "a=b";
-        QTest::newRow("blanks around value kept") << "ZZ1.2" << " padded ";
-        QTest::newRow("quotes kept") << "ZZ1.3" << "\"\"";
-        QTest::newRow("character outside Windows-1252") << "ZZ1.4" << "?";
-        QTest::newRow("accented letter") << "ZZ1.5" << "Müller";
-        QTest::newRow("lower-case segment name") << "ZZ2.1" << "low";
-        QTest::newRow("repetitions and escapes unchanged") << "ZZ1.6" << "x~y\\T\\";
+        QTest::newRow("equals sign in value") << "ZZ1.1"
+                                              << "a=b";
+        QTest::newRow("blanks around value kept") << "ZZ1.2"
+                                                  << " padded ";
+        QTest::newRow("quotes kept") << "ZZ1.3"
+                                     << "\"\"";
+        QTest::newRow("character outside Windows-1252") << "ZZ1.4"
+                                                        << "?";
+        QTest::newRow("accented letter") << "ZZ1.5"
+                                         << "Müller";
+        QTest::newRow("lower-case segment name") << "ZZ2.1"
+                                                 << "low";
+        QTest::newRow("repetitions and escapes unchanged") << "ZZ1.6"
+                                                           << "x~y\\T\\";
     }
     void answersAsTheSavedFileReads()
     {
@@ -263,21 +301,28 @@ private slots:
         QByteArray binary(10 * 1024 * 1024, Qt::Uninitialized);
         QRandomGenerator random(42);
         random.fillRange(reinterpret_cast<quint32*>(binary.data()), binary.size() / 4);
-        QTest::newRow("10 MB binary") << binary + "\rMSH|^~\\&|FOUND\r" << "MSH.3" << "FOUND";
+        QTest::newRow("10 MB binary") << binary + "\rMSH|^~\\&|FOUND\r"
+                                      << "MSH.3"
+                                      << "FOUND";
 
         QByteArray segments = "MSH|^~\\&\r";
         for (int n = 1; n <= 5000; ++n)
             segments += "OBX|" + QByteArray::number(n) + "||||v" + QByteArray::number(n) + "\r";
-        QTest::newRow("5000 segments") << segments << "OBX-4999.5" << "v4999";
+        QTest::newRow("5000 segments") << segments << "OBX-4999.5"
+                                       << "v4999";
 
         QByteArray fields = "MSH|^~\\&\rZZ1";
         for (int f = 1; f <= 100000; ++f)
             fields += "|f" + QByteArray::number(f);
-        QTest::newRow("100000 fields") << fields << "ZZ1.100000" << "f100000";
+        QTest::newRow("100000 fields") << fields << "ZZ1.100000"
+                                       << "f100000";
 
-        QTest::newRow("1 MB line") << "MSH|^~\\&\rZZ1|" + QByteArray(1024 * 1024, 'x') << "ZZ1.COUNT" << "";
-        QTest::newRow("NUL bytes") << QByteArray("MSH|^~\\&|A\0B|\0\0\r", 16) << "MSH.3" << QString("A") + QChar(0) + "B";
-        QTest::newRow("only MSH|") << QByteArray("MSH|") << "MSH.1" << "MSH";
+        QTest::newRow("1 MB line") << "MSH|^~\\&\rZZ1|" + QByteArray(1024 * 1024, 'x') << "ZZ1.COUNT"
+                                   << "";
+        QTest::newRow("NUL bytes") << QByteArray("MSH|^~\\&|A\0B|\0\0\r", 16) << "MSH.3"
+                                   << QString("A") + QChar(0) + "B";
+        QTest::newRow("only MSH|") << QByteArray("MSH|") << "MSH.1"
+                                   << "MSH";
     }
     void hostileInput()
     {
@@ -305,8 +350,9 @@ private slots:
 
         Loaded line("MSH|^~\\&\rZZ1|" + QByteArray(1024 * 1024, 'x'));
         QCOMPARE(line.parser.GetValue("ZZ1.1").size(), 1024 * 1024);
-        QCOMPARE(Loaded("MSH|").viewFileText(),
-                 "[MSH]\r\nMSH.1=MSH\r\nCOUNT=1\r\n\r\n[Message]\r\nSegmentList=MSH,\r\nSegmentMult=\r\n\r\n");
+        QCOMPARE(
+            Loaded("MSH|").viewFileText(),
+            "[MSH]\r\nMSH.1=MSH\r\nCOUNT=1\r\n\r\n[Message]\r\nSegmentList=MSH,\r\nSegmentMult=\r\n\r\n");
     }
 
     void parseSegment_data()
@@ -315,16 +361,22 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("fields and components")
-            << "PID|1||A123||DOE^JOHN" << "PID"
+            << "PID|1||A123||DOE^JOHN"
+            << "PID"
             << QStringList{"PID.0=PID", "PID.1=1", "PID.3=A123", "PID.5.1=DOE", "PID.5.2=JOHN", "COUNT=5"};
         QTest::newRow("MSH counts its name as field 1")
-            << "MSH|^~\\&|APP" << "MSH" << QStringList{"MSH.1=MSH", "MSH.2=^~\\&", "MSH.3=APP", "COUNT=3"};
-        QTest::newRow("H counts like MSH") << "H|x" << "H" << QStringList{"H.1=H", "H.2=x", "COUNT=2"};
+            << "MSH|^~\\&|APP"
+            << "MSH" << QStringList{"MSH.1=MSH", "MSH.2=^~\\&", "MSH.3=APP", "COUNT=3"};
+        QTest::newRow("H counts like MSH") << "H|x"
+                                           << "H" << QStringList{"H.1=H", "H.2=x", "COUNT=2"};
         QTest::newRow("name trimmed and upper-cased, value unchanged")
-            << " pid |a" << "PID" << QStringList{"PID.0= pid ", "PID.1=a", "COUNT=1"};
+            << " pid |a"
+            << "PID" << QStringList{"PID.0= pid ", "PID.1=a", "COUNT=1"};
         QTest::newRow("blank components skipped, field still counted")
-            << "ZZ1|^ ^|x^^y^" << "ZZ1" << QStringList{"ZZ1.0=ZZ1", "ZZ1.2.1=x", "ZZ1.2.3=y", "COUNT=2"};
-        QTest::newRow("empty line") << "" << "" << QStringList{"COUNT=0"};
+            << "ZZ1|^ ^|x^^y^"
+            << "ZZ1" << QStringList{"ZZ1.0=ZZ1", "ZZ1.2.1=x", "ZZ1.2.3=y", "COUNT=2"};
+        QTest::newRow("empty line") << ""
+                                    << "" << QStringList{"COUNT=0"};
     }
     void parseSegment()
     {
