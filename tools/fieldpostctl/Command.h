@@ -49,3 +49,5 @@ struct Command
 QList<Command> storeCommands();
 QList<Command> hl7Commands();
 QList<Command> ruleCommands();
+QList<Command> linkCommands();
+QList<Command> orderCommands();

@@ -13,6 +13,8 @@ QList<Command> allCommands()
     commands += storeCommands();
     commands += hl7Commands();
     commands += ruleCommands();
+    commands += linkCommands();
+    commands += orderCommands();
     return commands;
 }
 
