@@ -1,0 +1,76 @@
+#include "tools/fieldpostctl/Command.h"
+
+#include "app/TDM.h"
+#include "base/Errors.h"
+#include "base/NoticeLog.h"
+#include "link/RemoteLink.h"
+
+namespace {
+// Tabs and line breaks inside a value would break the one-line-per-row output.
+QString cell(QString text)
+{
+    return text.replace(u'\t', u' ').replace(u'\r', u' ').replace(u'\n', u' ');
+}
+
+class CommandLink
+{
+public:
+    explicit CommandLink(CommandContext& context)
+        : m_dm(context.workstation()),
+          m_link(LinkSetup{m_dm.programFolder(), m_dm.settings(), m_notices, m_dm.clock(), m_dm.AccountNumber,
+                           m_dm.LogEnabled})
+    {
+    }
+    RemoteLink& link() { return m_link; }
+    [[noreturn]] void fail(const QString& fallback)
+    {
+        throw FieldpostError(m_notices.lastNotice().isEmpty() ? fallback : m_notices.lastNotice());
+    }
+
+private:
+    TDM& m_dm;
+    NoticeLog m_notices;
+    RemoteLink m_link;
+};
+
+int ping(CommandContext& context)
+{
+    CommandLink command(context);
+    if (!command.link().beginCall())
+        command.fail(QStringLiteral("no server answers"));
+    context.out() << command.link().ServiceUrl() << Qt::endl;
+    return 0;
+}
+
+int remoteQuery(CommandContext& context)
+{
+    const QString sql = context.arg(0, QStringLiteral("remote-query SQL"));
+    CommandLink command(context);
+    command.link().RemoteQuery(sql);
+    if (!command.link().RemoteOk())
+        command.fail(QStringLiteral("the laboratory sent an empty answer"));
+    MemoryTable& table = command.link().vt();
+    QStringList header;
+    for (const ColumnDef& column : table.columns())
+        header.append(column.name);
+    QTextStream& out = context.out();
+    out << header.join(u'\t') << '\n';
+    for (bool more = table.first(); more; more = table.next()) {
+        QStringList values;
+        for (int i = 0; i < table.columnCount(); ++i)
+            values.append(cell(table.text(i)));
+        out << values.join(u'\t') << '\n';
+    }
+    out.flush();
+    return 0;
+}
+}
+
+QList<Command> linkCommands()
+{
+    return {
+        {QStringLiteral("ping"), QStringLiteral("ping  (prints the service URL of the first server that answers)"), ping},
+        {QStringLiteral("remote-query"),
+         QStringLiteral("remote-query SQL  (runs SQL on the laboratory's database; tab-separated rows)"), remoteQuery},
+    };
+}
