@@ -12,7 +12,7 @@ QString serverListUrl(const Settings& settings)
 
 QString repositoryUrl(const Settings& settings)
 {
-    return settings.GetSetting(kRepository, QStringLiteral("https://repository.zodavo.example/corvane/orderhub.dll"));
+    return settings.GetSetting(kRepository, kMakerSite + QLatin1String("corvane/orderhub.dll"));
 }
 
 void applyServiceLogin(const Settings& settings, HttpClient& client)

@@ -15,7 +15,7 @@ inline const QString kCaFile = QStringLiteral("WEB.CAFILE");
 inline const QString kRepository = QStringLiteral("WEB.REPOSITORY");
 
 // The maker's web site; a deployment value that sites normally replace through WEB.DNS.
-inline const QString kMakerSite = QStringLiteral("https://downloads.zodavo.example/");
+inline const QString kMakerSite = QStringLiteral("https://www.corvanica.com/");
 
 QString serverListUrl(const Settings& settings);
 // The repository server's service URL; its "/ack" is the Internet check.

@@ -105,6 +105,17 @@ private slots:
         QCOMPARE(echo.text("EXPECT"), QString());
     }
 
+    // The window repaints from this hook while a slow answer is on its way.
+    void waitHookRunsWhileWaiting()
+    {
+        int calls = 0;
+        f->link().web2().setWaitHook([&calls] { ++calls; });
+        f->writeServerList({Labsim::server(QStringLiteral("delay700"))});
+        f->link().RemoteQuery(QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
+        QVERIFY(f->link().RemoteOk());
+        QVERIFY(calls >= 5);
+    }
+
     void scriptRunsAndRejectionStillCountsAsSent()
     {
         f->writeServerList({Labsim::server()});
