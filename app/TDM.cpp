@@ -26,7 +26,11 @@ TDM::TDM(ProgramFolder folder, QStringList arguments, Prompter& prompter, const 
     DataModuleCreate();
 }
 
-TDM::~TDM() = default;
+TDM::~TDM()
+{
+    if (m_records)
+        m_records->close();
+}
 
 void TDM::readAccountSettings()
 {
@@ -75,7 +79,12 @@ void TDM::DataModuleCreate()
          }},
         {10, "web service account", [&] { ServiceUrl.clear(); OrderId = QStringLiteral("0000"); }},
         {11, "validation code", [] {}},
-        {12, "patient list and catalogue", [] {}},
+        {12, "patient list and catalogue",
+         [&] {
+             m_records = std::make_unique<PatientRecords>(*m_db, *m_settings, m_insurers, m_prompter, m_clock,
+                                                          [this] { return WorkstationNumber(); });
+             m_records->open();
+         }},
         {13, "proxy settings", [] {}},
         {14, "insurer list", [&] { m_insurers.writeTo(m_folder.path() + QLatin1String("InsList.INI")); }},
         {15, "activity log switch", [&] { LogEnabled = !m_arguments.isEmpty() && !m_arguments.front().isEmpty(); }},

@@ -6,6 +6,7 @@
 #include "base/Prompter.h"
 #include "store/Database.h"
 #include "store/InsurerList.h"
+#include "store/PatientRecords.h"
 #include "store/Settings.h"
 
 #include <QStringList>
@@ -33,6 +34,8 @@ public:
     Prompter& prompter() { return m_prompter; }
     const Clock& clock() const { return m_clock; }
     const InsurerList& insurerList() const { return m_insurers; }
+    // The current order list: patients, their procedures and the catalogue.
+    PatientRecords& records() { return *m_records; }
 
     // Account values read at start (refreshed by the account update).
     void readAccountSettings();
@@ -67,4 +70,5 @@ private:
     QString m_defaultDatabaseFile;
     std::unique_ptr<Database> m_db;
     std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<PatientRecords> m_records;
 };

@@ -12,7 +12,9 @@ namespace CommaText {
 QStringList read(const QString& text)
 {
     QStringList items;
-    const qsizetype n = text.size();
+    // a NUL ends the text, as it ends a C string
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    const qsizetype n = nul < 0 ? text.size() : nul;
     qsizetype i = 0;
     while (i < n && isBlankOrControl(text[i]))
         ++i;

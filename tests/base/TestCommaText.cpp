@@ -21,6 +21,7 @@ private slots:
         QTest::newRow("empty text") << "" << QStringList{};
         QTest::newRow("unterminated quote runs to end") << "\"abc" << QStringList{"abc"};
         QTest::newRow("quoted empty") << "\"\",x" << QStringList{"", "x"};
+        QTest::newRow("NUL ends the text") << QString::fromLatin1("A,\0B", 4) << QStringList{"A"};
     }
     void read()
     {

@@ -3,6 +3,16 @@
 #include "store/DatabaseConfig.h"
 #include "store/DatabaseFile.h"
 
+#include <QDir>
+
+QString TempWorkstation::temporaryRoot()
+{
+    // the database commits with forced writes; on a memory file system they cost nothing
+    const QString memory = QStringLiteral("/dev/shm");
+    const QString base = QDir(memory).exists() ? memory : QDir::tempPath();
+    return base + QStringLiteral("/fieldpost-XXXXXX");
+}
+
 TempWorkstation::TempWorkstation()
 {
     const ProgramFolder folder(m_dir.path());

@@ -26,6 +26,7 @@ public:
     FixedClock clock{QDateTime(QDate(2026, 12, 12), QTime(10, 30))};
 
 private:
-    QTemporaryDir m_dir;
+    QTemporaryDir m_dir{temporaryRoot()};
+    static QString temporaryRoot();
     std::unique_ptr<TDM> m_dm;
 };

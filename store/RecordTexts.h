@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The text layouts of the patient's parameters (PARAMS) and collection times (XLIST).
+namespace RecordTexts {
+// Nine lines "P1=value" to "P9=value", each ended by CR LF.
+QString paramsText(const QStringList& values);
+// P1 to P9 of a parameters text; empty for a missing key.
+QStringList paramValues(const QString& text);
+// The value of a name in name=value lines (CR, LF or CR LF), name compared without regard to case.
+QString lineValue(const QString& text, const QString& name);
+}
