@@ -18,9 +18,10 @@ QString OrderDocument::exportQuery(const QString& accountNumber)
     static const QRegularExpression wholeNumber(QStringLiteral("^[0-9]{1,18}$"));
     const QString account = accountNumber.trimmed();
     if (!wholeNumber.match(account).hasMatch())
-        throw FieldpostError(QStringLiteral("The account number \"%1\" is not a whole number, so the order "
-                                            "document cannot be built; ask the laboratory to set USER.ACCOUNT.")
-                                 .arg(accountNumber));
+        throw FieldpostError(
+            QStringLiteral("The account number \"%1\" is not a whole number, so the order "
+                           "document cannot be built; ask the laboratory to set USER.ACCOUNT.")
+                .arg(accountNumber));
     return QStringLiteral("SELECT p.LABID,p.PATNAME,p.BDATE,p.AGE,p.AGEU,p.SEX,p.ACCOUNT,p.WDATE,p.PHYSICIAN,"
                           "p.EXLABID,p.LOCATION,p.ROOM,p.SS,p.NOTES,p.PARAMS,p.PROCS,p.INSID, p.MEMBERID, "
                           "p.PAYERID, p.XLIST, p.RLABID, MESSAGES.MESS AS XTRAF FROM PAT_EXPORT(%1) p left "

@@ -58,7 +58,7 @@ QVariant valueOf(const ColumnDef& column, const QVariant& value)
     const QString text = QString::fromUtf8(value.toByteArray());
     return column.type == ColumnType::Blob ? QVariant(AnsiText::encode(text)) : QVariant(text);
 }
-}
+} // namespace
 
 namespace QueryTable {
 

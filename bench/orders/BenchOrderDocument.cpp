@@ -49,22 +49,27 @@ struct DayList
     void fill()
     {
         const QStringList codes{"CBC", "BMP", "LIPID", "TSH", "A1C", "UA", "PSA", "CMP"};
-        const QString params = QStringLiteral("P1=FASTING\r\nP2=\r\nP3=2.5\r\nP4=\r\nP5=\r\nP6=\r\nP7=\r\nP8=\r\nP9=");
+        const QString params =
+            QStringLiteral("P1=FASTING\r\nP2=\r\nP3=2.5\r\nP4=\r\nP5=\r\nP6=\r\nP7=\r\nP8=\r\nP9=");
         db->connection().transaction();
         for (int i = 1; i <= kPatients; ++i) {
             QStringList mine;
             QString xlist;
             for (int k = 0; k < 3; ++k) {
                 mine.append(codes[(i + k * 3) % codes.size()]);
-                xlist += mine.back() + QStringLiteral("=12/12/2026 %1:%2:00 am\r\n").arg(8 + k).arg(i % 60, 2, 10, QChar('0'));
+                xlist +=
+                    mine.back() +
+                    QStringLiteral("=12/12/2026 %1:%2:00 am\r\n").arg(8 + k).arg(i % 60, 2, 10, QChar('0'));
             }
-            db->exec("INSERT INTO PATFILE (LABID, PAT_IDX, PLAST, PNAME, BDATE, AGE, AGEU, SEX, PHYSICIAN, EXLABID, "
+            db->exec("INSERT INTO PATFILE (LABID, PAT_IDX, PLAST, PNAME, BDATE, AGE, AGEU, SEX, PHYSICIAN, "
+                     "EXLABID, "
                      "LOCATION, ROOM, SS, NOTES, PARAMS, INSID, MEMBERID, PAYERID, XLIST, RLABID) "
                      "VALUES (?, ?, ?, ?, ?, ?, 'Y', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                      {i, i, QStringLiteral("O'PATIENT%1").arg(i), QStringLiteral("ANN & JO"),
                       QDate(1950, 1, 1).addDays(i * 7), 20 + i % 60, i % 2 ? "F" : "M",
-                      QStringLiteral("DR SMITH %1").arg(i % 12), QStringLiteral("EXT-%1").arg(i),
-                      "33101", QStringLiteral("%1B").arg(i % 300), QStringLiteral("305555%1").arg(i, 4, 10, QChar('0')),
+                      QStringLiteral("DR SMITH %1").arg(i % 12), QStringLiteral("EXT-%1").arg(i), "33101",
+                      QStringLiteral("%1B").arg(i % 300),
+                      QStringLiteral("305555%1").arg(i, 4, 10, QChar('0')),
                       i % 4 ? QVariant() : QVariant(QStringLiteral("Call before noon <urgent>")), params,
                       "BCBS", QStringLiteral("M%1").arg(i * 37), "00590", xlist,
                       QStringLiteral("0A%1").arg(i, 6, 36, QChar('0')).toUpper()});
@@ -115,7 +120,8 @@ void BM_ZlibBase64Floor(benchmark::State& state)
         stream.avail_out = uInt(packed.size());
         if (deflate(&stream, Z_FINISH) != Z_STREAM_END)
             state.SkipWithError("deflate failed");
-        const QByteArray base64 = QByteArray::fromRawData(packed.constData(), qsizetype(stream.total_out)).toBase64();
+        const QByteArray base64 =
+            QByteArray::fromRawData(packed.constData(), qsizetype(stream.total_out)).toBase64();
         deflateEnd(&stream);
         benchmark::DoNotOptimize(base64.constData());
     }

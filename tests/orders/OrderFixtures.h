@@ -28,7 +28,8 @@ inline void addPatient(Database& db, int labId, const QVariantMap& columns, cons
                 .arg(names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u',')),
             values);
     for (const QString& code : codes)
-        db.exec(QStringLiteral("INSERT INTO PATFILEDAILY (PAT_IDX, GENERICCODE) VALUES (?, ?)"), {labId, code});
+        db.exec(QStringLiteral("INSERT INTO PATFILEDAILY (PAT_IDX, GENERICCODE) VALUES (?, ?)"),
+                {labId, code});
 }
 
 inline void addMessage(Database& db, int labId, const QString& text)

@@ -29,7 +29,8 @@ private slots:
         db->exec("INSERT INTO DEPTS (DEPTID2, DEPTNAME, PVT_CODE) VALUES (10, 'CHEMISTRY', 'CH')");
         db->exec("INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2, PARAM1) VALUES (?, ?, 10, ?)",
                  {"BMP", "BASIC METABOLIC & <PANEL>", "R"});
-        db->exec("INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2) VALUES ('CBC', 'BLOOD COUNT', 10)");
+        db->exec(
+            "INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2) VALUES ('CBC', 'BLOOD COUNT', 10)");
     }
 
     void init()
@@ -42,7 +43,10 @@ private slots:
     {
         addPatient(*db, 7, {{"PLAST", "ZED"}, {"PNAME", "A"}, {"RLABID", "R7"}}, {"CBC"});
         addPatient(*db, 3,
-                   {{"PLAST", "O'NEIL"}, {"PNAME", "ANN"}, {"NOTES", QString::fromUtf8("caf\xC3\xA9")}, {"RLABID", "R3"}},
+                   {{"PLAST", "O'NEIL"},
+                    {"PNAME", "ANN"},
+                    {"NOTES", QString::fromUtf8("caf\xC3\xA9")},
+                    {"RLABID", "R3"}},
                    {"BMP", "CBC", "NOTINCAT"});
         ws.clock.set(QDateTime(QDate(2026, 12, 12), QTime(14, 5, 59)));
 
@@ -55,12 +59,13 @@ private slots:
         QCOMPARE(last.rowCount(), 3);
         QStringList rows;
         for (bool more = last.first(); more; more = last.next())
-            rows.append(last.text("LABID") + ' ' + last.text("GENERICCODE") + ' ' + last.text("DESCRIPTION") + ' ' +
-                        last.text("STEMP") + ' ' + last.text("NOTES"));
+            rows.append(last.text("LABID") + ' ' + last.text("GENERICCODE") + ' ' + last.text("DESCRIPTION") +
+                        ' ' + last.text("STEMP") + ' ' + last.text("NOTES"));
         // LABID order; a code missing from the catalogue has no row in the view
         rows.sort();
-        QCOMPARE(rows, QStringList({QString::fromUtf8("3 BMP BASIC METABOLIC & <PANEL> R caf\xC3\xA9"),
-                                    QString::fromUtf8("3 CBC BLOOD COUNT  caf\xC3\xA9"), "7 CBC BLOOD COUNT  "}));
+        QCOMPARE(rows,
+                 QStringList({QString::fromUtf8("3 BMP BASIC METABOLIC & <PANEL> R caf\xC3\xA9"),
+                              QString::fromUtf8("3 CBC BLOOD COUNT  caf\xC3\xA9"), "7 CBC BLOOD COUNT  "}));
         last.first();
         QCOMPARE(last.text("LABID"), QString("3"));
     }

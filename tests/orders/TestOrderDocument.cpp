@@ -15,7 +15,7 @@ void addNamedPatient(Database& db, int labId, const QString& rlabId)
 {
     addPatient(db, labId, {{"PLAST", "DOE"}, {"PNAME", "J"}, {"RLABID", rlabId}}, {"CBC"});
 }
-}
+} // namespace
 
 class TestOrderDocument : public QObject
 {
@@ -71,7 +71,8 @@ private slots:
         addPatient(*db, 3, {{"PLAST", "NOFIRST"}, {"RLABID", "R3"}}, {"CBC"});
         addPatient(*db, 4, {{"PLAST", ""}, {"PNAME", ""}, {"RLABID", "R4"}}, {"CBC"});
         // exported although its code is not in the catalogue; empty texts are not nulls
-        addPatient(*db, 5, {{"PLAST", "DOE"}, {"PNAME", "J"}, {"ROOM", ""}, {"NOTES", ""}, {"RLABID", "0A1B2C3E"}},
+        addPatient(*db, 5,
+                   {{"PLAST", "DOE"}, {"PNAME", "J"}, {"ROOM", ""}, {"NOTES", ""}, {"RLABID", "0A1B2C3E"}},
                    {"ZZZ9"});
 
         OrderDocument doc = document();

@@ -20,7 +20,8 @@ private slots:
         QTest::addColumn<QString>("expression");
         QTest::addColumn<ColumnDef>("column");
         QTest::addColumn<QVariant>("value");
-        QTest::newRow("integer") << "CAST(-7 AS INTEGER)" << ColumnDef{"V", ColumnType::Integer} << QVariant(-7LL);
+        QTest::newRow("integer") << "CAST(-7 AS INTEGER)" << ColumnDef{"V", ColumnType::Integer}
+                                 << QVariant(-7LL);
         QTest::newRow("bigint") << "CAST(9000000000 AS BIGINT)" << ColumnDef{"V", ColumnType::Integer}
                                 << QVariant(9000000000LL);
         QTest::newRow("double") << "CAST(2.5 AS DOUBLE PRECISION)" << ColumnDef{"V", ColumnType::Float}
@@ -32,9 +33,10 @@ private slots:
                                    << QVariant(QDateTime(QDate(2023, 3, 4), QTime(22, 39, 59)));
         QTest::newRow("varchar keeps its length in characters")
             << "CAST('AB' AS VARCHAR(15))" << ColumnDef{"V", ColumnType::Text, 15} << QVariant("AB");
-        QTest::newRow("text blob is a long text") << "CAST(_UTF8 'caf\xC3\xA9' AS BLOB SUB_TYPE TEXT)"
-                                                  << ColumnDef{"V", ColumnType::Text, ColumnDef::kUnboundedText}
-                                                  << QVariant(QString::fromUtf8("caf\xC3\xA9"));
+        QTest::newRow("text blob is a long text")
+            << "CAST(_UTF8 'caf\xC3\xA9' AS BLOB SUB_TYPE TEXT)"
+            << ColumnDef{"V", ColumnType::Text, ColumnDef::kUnboundedText}
+            << QVariant(QString::fromUtf8("caf\xC3\xA9"));
         QTest::newRow("binary blob holds Windows-1252 bytes")
             << "CAST(CAST(_UTF8 'caf\xC3\xA9' AS BLOB SUB_TYPE TEXT) AS BLOB SUB_TYPE 0)"
             << ColumnDef{"V", ColumnType::Blob} << QVariant(QByteArray("caf\xE9"));
@@ -45,7 +47,8 @@ private slots:
         QFETCH(ColumnDef, column);
         QFETCH(QVariant, value);
         QSqlQuery typed = db->exec(
-            QStringLiteral("SELECT V FROM (SELECT %1 AS V FROM RDB$DATABASE UNION ALL SELECT NULL FROM RDB$DATABASE)")
+            QStringLiteral(
+                "SELECT V FROM (SELECT %1 AS V FROM RDB$DATABASE UNION ALL SELECT NULL FROM RDB$DATABASE)")
                 .arg(expression));
         const MemoryTable table = QueryTable::read(typed);
         QCOMPARE(table.columns(), QList<ColumnDef>{column});

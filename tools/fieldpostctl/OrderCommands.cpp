@@ -14,7 +14,8 @@ int orderXml(CommandContext& context)
     OrderDocument document(dm.database(), dm.programFolder(), dm.AccountNumber, dm.OrderId);
     const bool ready = document.BuildOrderDocument();
     if (document.patientCount() == 0)
-        throw FieldpostError(QStringLiteral("nothing to send: no patient on the list has a name and a procedure"));
+        throw FieldpostError(
+            QStringLiteral("nothing to send: no patient on the list has a name and a procedure"));
     context.out() << "OrderId=" << dm.OrderId << '\n'
                   << "Patients=" << document.patientCount() << '\n'
                   << document.filePath() << Qt::endl;
@@ -30,14 +31,14 @@ int snapshot(CommandContext& context)
     ListSnapshot list(dm.database(), dm.settings(), dm.programFolder(), dm.clock());
     if (list.SaveLastList())
         context.out() << list.filePath() << '\n'
-                      << ListSnapshot::kTimeSetting << '=' << dm.settings().GetSetting(ListSnapshot::kTimeSetting)
-                      << Qt::endl;
+                      << ListSnapshot::kTimeSetting << '='
+                      << dm.settings().GetSetting(ListSnapshot::kTimeSetting) << Qt::endl;
     else
         context.out() << "the list is empty; " << list.filePath() << " and " << ListSnapshot::kTimeSetting
                       << " are kept" << Qt::endl;
     return 0;
 }
-}
+} // namespace
 
 QList<Command> orderCommands()
 {
