@@ -1,6 +1,8 @@
 #include "app/TDM.h"
 
 #include "base/Errors.h"
+#include "orders/ListSnapshot.h"
+#include "orders/OrderDocument.h"
 #include "store/DatabaseConfig.h"
 #include "store/SchemaUpgrade.h"
 
@@ -42,6 +44,18 @@ void TDM::readAccountSettings()
     AccountEmail = m_settings->GetSetting(QStringLiteral("USER.EMAIL1"));
     LoginUser = m_settings->GetSetting(QStringLiteral("USER.REMOTE_USER")).toUpper().trimmed();
     LoginPassword = m_settings->GetSetting(QStringLiteral("USER.REMOTE_PASS")).toUpper().trimmed();
+    if (m_link)
+        m_link->setAccountNumber(AccountNumber);
+}
+
+bool TDM::BuildOrderDocument()
+{
+    return OrderDocument(*m_db, m_folder, AccountNumber, OrderId).BuildOrderDocument();
+}
+
+void TDM::SaveLastList()
+{
+    ListSnapshot(*m_db, *m_settings, m_folder, m_clock).SaveLastList();
 }
 
 int TDM::WorkstationNumber() const
@@ -62,7 +76,11 @@ void TDM::DataModuleCreate()
              upgrade.run();
              SchemaUpgraded = upgrade.upgraded();
          }},
-        {4, "working lists, label driver and HL7 parser", [] {}},
+        {4, "working lists, label driver and HL7 parser",
+         [&] {
+             m_labelDriver = std::make_unique<TZUZuzov>(m_folder);
+             m_hl7 = std::make_unique<THL7>(m_folder);
+         }},
         {5, "import archive folder", [&] { QDir().mkpath(importArchiveFolder()); }},
         {6, "database connection",
          [&] {
@@ -70,24 +88,41 @@ void TDM::DataModuleCreate()
              m_db->open();
              m_settings = std::make_unique<Settings>(*m_db);
          }},
-        {7, "web client time-outs", [] {}},
+        {7, "web client and its time-outs",
+         [&] {
+             m_link = std::make_unique<RemoteLink>(
+                 LinkSetup{m_folder, *m_settings, m_prompter, m_clock, QString(), false});
+             m_link->setTimeoutMs(30000);
+         }},
         {8, "account settings", [&] { readAccountSettings(); }},
         {9, "server-list address",
          [&] {
              ServerListAddress = m_settings->GetSetting(QStringLiteral("WEB.DNS"),
                                                         QString::fromLatin1(kMakerSite) + "servers_dns_emp.ini");
          }},
-        {10, "web service account", [&] { ServiceUrl.clear(); OrderId = QStringLiteral("0000"); }},
-        {11, "validation code", [] {}},
+        // the service login and the empty service address are the link's own from its creation
+        {10, "order identifier", [&] { OrderId = QStringLiteral("0000"); }},
+        {11, "validation code",
+         [&] {
+             m_rules = std::make_unique<ValidationRules>(m_ini, m_prompter, m_clock);
+             const QString code = m_settings->GetSettingText(QStringLiteral("VALID.CODE"));
+             if (!code.isEmpty())
+                 m_rules->addCode(code);
+         }},
         {12, "patient list and catalogue",
          [&] {
              m_records = std::make_unique<PatientRecords>(*m_db, *m_settings, m_insurers, m_prompter, m_clock,
                                                           [this] { return WorkstationNumber(); });
              m_records->open();
          }},
-        {13, "proxy settings", [] {}},
+        {13, "proxy settings", [&] { m_link->proxy().ApplyProxySettings(); }},
         {14, "insurer list", [&] { m_insurers.writeTo(m_folder.path() + QLatin1String("InsList.INI")); }},
-        {15, "activity log switch", [&] { LogEnabled = !m_arguments.isEmpty() && !m_arguments.front().isEmpty(); }},
+        {15, "activity log switch",
+         [&] {
+             LogEnabled = !m_arguments.isEmpty() && !m_arguments.front().isEmpty();
+             m_link->activityLog().setEnabled(LogEnabled);
+         }},
+        // the link loaded DebugFile.txt when it was created, so the log grows across runs
         {16, "activity log", [] {}},
     };
     for (const StartupStep& step : steps) {

@@ -4,6 +4,10 @@
 #include "base/IniStore.h"
 #include "base/ProgramFolder.h"
 #include "base/Prompter.h"
+#include "import/hl7/THL7.h"
+#include "import/rules/ValidationRules.h"
+#include "link/RemoteLink.h"
+#include "print/TZUZuzov.h"
 #include "store/Database.h"
 #include "store/InsurerList.h"
 #include "store/PatientRecords.h"
@@ -36,6 +40,15 @@ public:
     const InsurerList& insurerList() const { return m_insurers; }
     // The current order list: patients, their procedures and the catalogue.
     PatientRecords& records() { return *m_records; }
+    RemoteLink& link() { return *m_link; }
+    TZUZuzov& labelDriver() { return *m_labelDriver; }
+    THL7& hl7() { return *m_hl7; }
+    ValidationRules& validationRules() { return *m_rules; }
+
+    // Writes ORDER.XML from the day's list and sets OrderId; true when there is a list to send.
+    bool BuildOrderDocument();
+    // Writes Last.xml, the snapshot the printed lists are made from.
+    void SaveLastList();
 
     // Account values read at start (refreshed by the account update).
     void readAccountSettings();
@@ -49,7 +62,6 @@ public:
     QString LoginPassword;
     // Address of the server-list file.
     QString ServerListAddress;
-    QString ServiceUrl;
     QString OrderId = QStringLiteral("0000");
     QString ConfirmationText;
     bool SchemaUpgraded = false;
@@ -71,4 +83,8 @@ private:
     std::unique_ptr<Database> m_db;
     std::unique_ptr<Settings> m_settings;
     std::unique_ptr<PatientRecords> m_records;
+    std::unique_ptr<TZUZuzov> m_labelDriver;
+    std::unique_ptr<THL7> m_hl7;
+    std::unique_ptr<RemoteLink> m_link;
+    std::unique_ptr<ValidationRules> m_rules;
 };

@@ -16,6 +16,8 @@ public:
                 std::function<QString()> serviceUrl);
 
     bool LogEnabled() const { return m_enabled; }
+    void setEnabled(bool enabled) { m_enabled = enabled; }
+    void setAccountNumber(const QString& accountNumber) { m_accountNumber = accountNumber; }
     const QStringList& lines() const { return m_lines; }
     const QString& filePath() const { return m_filePath; }
 

@@ -35,6 +35,12 @@ RemoteLink::RemoteLink(const LinkSetup& setup)
     m_proxy.ApplyProxySettings();
 }
 
+void RemoteLink::setAccountNumber(const QString& accountNumber)
+{
+    m_accountNumber = accountNumber;
+    m_log.setAccountNumber(accountNumber);
+}
+
 void RemoteLink::setTimeoutMs(int ms)
 {
     m_web2.setTimeoutMs(ms);

@@ -61,6 +61,9 @@ public:
     void setRemoteOk(bool ok) { m_remoteOk = ok; }
     void showConnectionFail();
 
+    // The account number changes when the account is refreshed from the laboratory.
+    void setAccountNumber(const QString& accountNumber);
+
     bool RemoteOk() const { return m_remoteOk; }
     const QString& ServiceUrl() const { return m_serviceUrl; }
     MemoryTable& vt() { return m_vt; }
