@@ -47,6 +47,7 @@ struct Command
 
 // One list of commands per subsystem.
 QList<Command> storeCommands();
+QList<Command> recordCommands();
 QList<Command> hl7Commands();
 QList<Command> ruleCommands();
 QList<Command> linkCommands();

@@ -11,6 +11,7 @@ QList<Command> allCommands()
 {
     QList<Command> commands;
     commands += storeCommands();
+    commands += recordCommands();
     commands += hl7Commands();
     commands += ruleCommands();
     commands += linkCommands();
