@@ -94,6 +94,14 @@ private slots:
         QCOMPARE(records->tbPats.text("PAYERID"), QString());
     }
 
+    void accentedNamesUseTheFullWidth()
+    {
+        const QString last = QString::fromUtf8("\xC3\x91").repeated(25);
+        addPatient(*records, last, QString::fromUtf8("\xC3\x89").repeated(15));
+        QCOMPARE(ws->dm().database().scalar("select PLAST from PATFILE").toString(), last);
+        QCOMPARE(ws->dm().database().scalar("select octet_length(PLAST) from PATFILE").toInt(), 25);
+    }
+
     void everyChangeReloadsTheParameterGrid()
     {
         addPatient(*records, "SMITH", "JOHN");
