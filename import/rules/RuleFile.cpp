@@ -10,13 +10,13 @@ bool RuleFile::Identity::operator==(const Identity& other) const
            changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
 }
 
-RuleFile::Identity RuleFile::identityOf(const QString& path) const
+RuleFile::Identity RuleFile::identityOf(const QByteArray& path) const
 {
     Identity identity;
     struct stat info
     {
     };
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (::stat(path.constData(), &info) != 0)
         return identity;
     identity.exists = true;
     identity.device = info.st_dev;
@@ -27,19 +27,26 @@ RuleFile::Identity RuleFile::identityOf(const QString& path) const
     return identity;
 }
 
+void RuleFile::lookUpPath()
+{
+    m_path = m_store.pathOf(QLatin1String(kName));
+    m_encodedPath = QFile::encodeName(m_path);
+}
+
 void RuleFile::refresh()
 {
     // The name is looked up again while the file is missing: a site may create it in any letter case.
     if (m_path.isEmpty() || !m_identity.exists)
-        m_path = m_store.pathOf(QLatin1String(kName));
-    Identity identity = identityOf(m_path);
+        lookUpPath();
+    Identity identity = identityOf(m_encodedPath);
     if (!identity.exists && m_identity.exists) {
-        m_path = m_store.pathOf(QLatin1String(kName));
-        identity = identityOf(m_path);
+        lookUpPath();
+        identity = identityOf(m_encodedPath);
     }
     if (m_loaded && identity == m_identity)
         return;
     m_ini = IniFile::load(m_path);
+    m_values.clear();
     m_identity = identity;
     m_loaded = true;
 }
@@ -47,7 +54,12 @@ void RuleFile::refresh()
 QString RuleFile::value(const QString& section, const QString& key)
 {
     refresh();
-    return m_ini.value(section, key);
+    const Place place{section, key};
+    if (const auto found = m_values.constFind(place); found != m_values.constEnd())
+        return *found;
+    const QString value = m_ini.value(section, key);
+    m_values.insert(place, value);
+    return value;
 }
 
 void RuleFile::write(const QString& section, const QString& key, const QString& value)

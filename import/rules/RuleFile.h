@@ -3,6 +3,7 @@
 #include "base/IniFile.h"
 #include "base/IniStore.h"
 
+#include <QHash>
 #include <sys/types.h>
 
 // IMPORT.INI as the rules read it, field after field: parsed once and parsed again only when the
@@ -29,12 +30,25 @@ private:
         timespec changed{};
         bool operator==(const Identity& other) const;
     };
-    Identity identityOf(const QString& path) const;
+    Identity identityOf(const QByteArray& path) const;
+    void lookUpPath();
     void refresh();
+
+    struct Place
+    {
+        QString section;
+        QString key;
+        bool operator==(const Place& other) const = default;
+        friend size_t qHash(const Place& place, size_t seed = 0) { return qHashMulti(seed, place.section, place.key); }
+    };
 
     IniStore m_store;
     QString m_path;
+    QByteArray m_encodedPath;
     Identity m_identity;
     IniFile m_ini;
+    // Values already looked up in m_ini, as spelt by the caller: finding a key in the file means
+    // comparing it with every line before it, and the import asks for the same keys field after field.
+    QHash<Place, QString> m_values;
     bool m_loaded = false;
 };

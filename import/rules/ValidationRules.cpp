@@ -5,6 +5,8 @@
 #include "import/rules/RuleText.h"
 #include "import/rules/ValidationLibrary.h"
 
+#include <QStringBuilder>
+
 namespace {
 
 const SystemClock& systemClock()
@@ -50,13 +52,14 @@ QString ValidationRules::ReadImportRule(const QString& section, const QString& k
 
 QString ValidationRules::MakeValidCall(const QString& typeLetter, const QString& rule)
 {
-    const QString letter = typeLetter.trimmed().toLower();
-    if (letter.size() != 1 || !QStringLiteral("dins").contains(letter))
+    const QStringView trimmed = QStringView(typeLetter).trimmed();
+    const QChar letter = trimmed.size() == 1 && trimmed[0].unicode() < 128 ? trimmed[0].toLower() : QChar();
+    if (letter.isNull() || !QStringView(u"dins").contains(letter))
         throw FieldpostError(QStringLiteral("Unknown field type \"%1\": use D, I, N or S").arg(typeLetter));
     // Double quotes become single ones so the rule stays one text constant of the call.
     const QString quoted = ReplaceAll(rule, QStringLiteral("\""), QStringLiteral("'"));
-    return QLatin1String("valid(\"") + letter + QLatin1String("\",") + QLatin1StringView(kValueVariable) +
-           QLatin1String(",\"") + quoted + QLatin1String("\")");
+    return QLatin1String("valid(\"") % letter % QLatin1String("\",") % QLatin1StringView(kValueVariable) %
+           QLatin1String(",\"") % quoted % QLatin1String("\")");
 }
 
 QString ValidationRules::EvaluateRule(const QString& section, const QString& key, const QString& defaultRule,

@@ -21,12 +21,23 @@ public:
         m_names.push_back(lowerCaseName);
         return id;
     }
-    int internAnyCase(const QString& name) { return intern(name.toLower()); }
+    // The host names the same variables call after call; remembering its spellings spares a
+    // lower-case copy each time.
+    int internAnyCase(const QString& name)
+    {
+        const auto found = m_spellings.constFind(name);
+        if (found != m_spellings.constEnd())
+            return *found;
+        const int id = intern(name.toLower());
+        m_spellings.insert(name, id);
+        return id;
+    }
     const QString& name(int id) const { return m_names[size_t(id)]; }
     int size() const { return int(m_names.size()); }
 
 private:
     QHash<QString, int> m_ids;
+    QHash<QString, int> m_spellings;
     std::vector<QString> m_names;
 };
 
