@@ -39,7 +39,10 @@ private:
         QString section;
         QString key;
         bool operator==(const Place& other) const = default;
-        friend size_t qHash(const Place& place, size_t seed = 0) { return qHashMulti(seed, place.section, place.key); }
+        friend size_t qHash(const Place& place, size_t seed = 0)
+        {
+            return qHashMulti(seed, place.section, place.key);
+        }
     };
 
     IniStore m_store;
