@@ -27,6 +27,9 @@ QString statusText(const ISC_STATUS* status)
     }
     return text;
 }
+}
+
+namespace DatabaseFile {
 
 void createEmpty(const QString& path, const DatabaseLogin& login)
 {
@@ -41,9 +44,6 @@ void createEmpty(const QString& path, const DatabaseLogin& login)
         throw FieldpostError(QStringLiteral("Cannot create the database %1: %2").arg(path, statusText(status)));
     isc_detach_database(status, &db);
 }
-}
-
-namespace DatabaseFile {
 
 void create(const QString& path, const DatabaseLogin& login)
 {

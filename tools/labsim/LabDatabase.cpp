@@ -3,6 +3,7 @@
 #include "base/Errors.h"
 #include "base/ProgramFolder.h"
 #include "store/DatabaseConfig.h"
+#include "store/DatabaseFile.h"
 #include "store/ScriptRunner.h"
 #include "tools/labsim/LabSeed.h"
 
@@ -12,38 +13,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include <ibase.h>
-
 namespace {
-QString quoted(QString text)
-{
-    return u'\'' + text.replace(u'\'', QLatin1String("''")) + u'\'';
-}
-
-QString statusText(const ISC_STATUS* status)
-{
-    QString text;
-    char buffer[512];
-    const ISC_STATUS* vector = status;
-    while (fb_interpret(buffer, sizeof buffer, &vector) > 0)
-        text += (text.isEmpty() ? QString() : QStringLiteral("; ")) + QString::fromLocal8Bit(buffer);
-    return text;
-}
-
-void createEmpty(const QString& path, const DatabaseLogin& login)
-{
-    const QByteArray sql = QStringLiteral("CREATE DATABASE %1 USER %2 PASSWORD %3 PAGE_SIZE 8192 "
-                                          "DEFAULT CHARACTER SET WIN1252")
-                               .arg(quoted(path), quoted(login.user), quoted(login.password))
-                               .toUtf8();
-    ISC_STATUS_ARRAY status{};
-    isc_db_handle db = 0;
-    isc_tr_handle transaction = 0;
-    if (isc_dsql_execute_immediate(status, &db, &transaction, 0, sql.constData(), SQL_DIALECT_V6, nullptr))
-        throw FieldpostError(QStringLiteral("Cannot create the laboratory database %1: %2").arg(path, statusText(status)));
-    isc_detach_database(status, &db);
-}
-
 QString readResource(const QString& name)
 {
     QFile file(name);
@@ -115,7 +85,7 @@ LabDatabase::LabDatabase(const QString& path, const QDate& today)
 void LabDatabase::create(const QString& path, const QDate& today)
 {
     const DatabaseLogin login = DatabaseConfig::login(ProgramFolder(QFileInfo(path).path()));
-    createEmpty(path, login);
+    DatabaseFile::createEmpty(path, login);
     try {
         Database db(path, login);
         db.open();
