@@ -27,6 +27,33 @@ void seedCatalogue(Database& db)
         db.exec("INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2, PARAM1) VALUES (?,?,?,?)", p);
 }
 
+// Department identifiers that are texts, such as "RE" and "PRE", need the identifier columns
+// and GET_BARCODES' variable as text; the stored procedure keeps its own body otherwise.
+void useTextDepartmentIds(Database& db)
+{
+    QString body = db.scalar("SELECT RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES "
+                             "WHERE RDB$PROCEDURE_NAME = 'GET_BARCODES'")
+                       .toString();
+    QVERIFY(body.contains("DEPTID2 INTEGER"));
+    body.replace("DEPTID2 INTEGER", "DEPTID2 VARCHAR(12)");
+    db.exec("ALTER PROCEDURE GET_BARCODES (PAT_IDX INTEGER) RETURNS (PVT_CODE VARCHAR(4), COUNTER INTEGER, "
+            "DEPTNAME VARCHAR(400), PROCS VARCHAR(400), STEMP VARCHAR(10)) AS " +
+            body);
+    db.exec("ALTER TABLE PROCEDURES ALTER DEPTID2 TYPE VARCHAR(12)");
+    const QString key = db.scalar("SELECT TRIM(RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS "
+                                  "WHERE RDB$RELATION_NAME = 'DEPTS' AND RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'")
+                            .toString();
+    db.exec("ALTER TABLE DEPTS DROP CONSTRAINT " + key);
+    db.exec("ALTER TABLE DEPTS ALTER DEPTID2 TYPE VARCHAR(12)");
+    db.exec("ALTER TABLE DEPTS ADD PRIMARY KEY (DEPTID2)");
+    db.exec("INSERT INTO DEPTS (DEPTID2, DEPTNAME, PVT_CODE) VALUES ('RE', 'REFERENCE', 'REF')");
+    db.exec("INSERT INTO DEPTS (DEPTID2, DEPTNAME, PVT_CODE) VALUES ('PRE', 'PRENATAL', 'PREN')");
+    const QList<QVariantList> procedures = {
+        {"VITD", "VITAMIN D", "RE"}, {"B12", "VITAMIN B12", "RE"}, {"HCG", "HCG", "PRE"}};
+    for (const QVariantList& p : procedures)
+        db.exec("INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2, PARAM1) VALUES (?,?,?,'R')", p);
+}
+
 QByteArray streamOf(const QStringList& lines, const QString& barcode)
 {
     QByteArray stream = "\nN\nq450\nD12\n";
@@ -87,6 +114,10 @@ private slots:
         REQUIRE_TEST_CUPS();
         dm = &ws.start();
         seedCatalogue(dm->database());
+        useTextDepartmentIds(dm->database());
+        // a new connection sees the changed columns through the views
+        ws.stop();
+        dm = &ws.start();
     }
 
     void init()
@@ -128,6 +159,20 @@ private slots:
         QCOMPARE(CupsCapture::take(kEplQueue, 3), expected);
     }
 
+    // An identifier ending in "RE" gives each procedure of its group a label of its own.
+    void oneLabelPerProcedureForRe()
+    {
+        janeWith({"VITD", "CBC", "B12", "HCG"});
+        labels().PrintPatientLabels();
+        const QList<QByteArray> expected = {
+            janeLabel("HEM", "R", {"CBC"}),
+            janeLabel("PREN", "R", {"HCG"}),
+            janeLabel("REF", "R", {"VITAMIN D"}),
+            janeLabel("REF", "R", {"VITAMIN B12"}),
+        };
+        QCOMPARE(CupsCapture::take(kEplQueue, 4), expected);
+    }
+
     void patientWithoutProceduresPrintsNothing()
     {
         janeWith({});
@@ -147,12 +192,14 @@ private slots:
         QTest::newRow("two storage codes")
             << "K"
             << QList<QByteArray>{janeLabel("CHEM", "F", {"POTASSIUM"}), janeLabel("CHEM", "R", {"GLUCOSE"})};
+        QTest::newRow("only that procedure in a one-per-procedure department")
+            << "B12" << QList<QByteArray>{janeLabel("REF", "R", {"VITAMIN B12"})};
     }
     void printOnePrintsTheDepartment()
     {
         QFETCH(QString, code);
         QFETCH(QList<QByteArray>, expected);
-        janeWith({"CBC", "ESR", "GLU", "K"});
+        janeWith({"CBC", "ESR", "GLU", "K", "VITD", "B12"});
         QVERIFY(dm->records().tbPatProcs.Locate("GENERICCODE", code));
         labels().PrintProcedureLabels();
         QCOMPARE(CupsCapture::take(kEplQueue, expected.size()), expected);
