@@ -1,9 +1,9 @@
 #include "app/TDM.h"
 #include "base/Errors.h"
-#include "base/NoticeLog.h"
 #include "base/ProgramFolder.h"
 #include "ui/FieldpostApplication.h"
 #include "ui/TfRemoteForm.h"
+#include "ui/WindowPrompter.h"
 
 #include <memory>
 
@@ -13,16 +13,17 @@ int main(int argc, char** argv)
     const ProgramFolder folder = ProgramFolder::fromEnvironment();
     app.setBugReportPath(folder.path() + QLatin1String("bugreport.txt"));
 
-    NoticeLog notices;
+    WindowPrompter prompter;
     SystemClock clock;
     std::unique_ptr<TDM> dm;
     try {
-        dm = std::make_unique<TDM>(folder, app.arguments().mid(1), notices, clock);
+        dm = std::make_unique<TDM>(folder, app.arguments().mid(1), prompter, clock);
     } catch (const FieldpostError& e) {
         app.reportError(e.message());
         return 1;
     }
     TfRemoteForm mainWindow(*dm);
+    prompter.setParentWindow(&mainWindow);
     mainWindow.show();
     return app.exec();
 }

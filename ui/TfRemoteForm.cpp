@@ -1,21 +1,404 @@
 #include "ui/TfRemoteForm.h"
 
 #include "app/TDM.h"
+#include "ui/ClickableLabel.h"
+#include "ui/DemographicsPage.h"
+#include "ui/FocusHighlighter.h"
+#include "ui/ProxyPanel.h"
+#include "ui/SearchPanel.h"
+#include "ui/StatusPanel.h"
 
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QStatusBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
+
+namespace {
+const QString kNotAvailable = QStringLiteral("Not available yet");
+
+struct SideCommand
+{
+    const char* caption;
+    const char* name;
+    // The commands that work in this version; the others are shown disabled.
+    bool available;
+    // A separator line follows the command.
+    bool groupEnds;
+};
+
+const SideCommand kSideBar[] = {
+    {"Correct MSO", "btCorrect", false, true},
+    {"New Order List", "btNewBatch", false, false},
+    {"Preliminary Order List", "btOrders", false, false},
+    {"Barcode Order", "btOrderBC", false, true},
+    {" Send Final List", "btSendBatch", false, true},
+    {"Sample Bags", "btSampleBag", false, false},
+    {"Find", "btFind", true, true},
+    {"Barcode Printer", "brBarcode", false, false},
+    {"Report Printer", "brPrinter", false, false},
+    {"Proxy  Settings", "btSettings", true, true},
+    {"Help", "btHelp", false, true},
+    {"Close", "btClose", true, false},
+};
+
+const char* const kTheme = R"(
+#central { background: #eef2f7; }
+#titleArea { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #163a6b, stop:1 #2d6cb5); }
+#titleArea QLabel { color: white; }
+#LMDNImage1 { font-size: 20pt; font-weight: bold; }
+#lbName { font-size: 12pt; font-weight: bold; }
+#sideBar { background: #1f4e8c; }
+#sideBar QPushButton { color: white; background: transparent; border: none; text-align: left;
+                       padding: 6px 10px; }
+#sideBar QPushButton:hover { background: #2d6cb5; }
+#sideBar QPushButton:disabled { color: #8fa8c8; }
+#sideBar QFrame[frameShape="4"] { color: #6f8fb8; }
+#pageButtons QPushButton { padding: 5px 14px; }
+#pageButtons QPushButton:checked { background: #2d6cb5; color: white; border: 1px solid #163a6b; }
+#Label1 { background: #2d6cb5; color: white; font-weight: bold; padding: 4px; }
+#lbRLABID { color: #c00000; font-weight: bold; font-size: 13pt; padding: 0 8px; }
+#pSearch, #ComPanel, #pnProxy { background: #f8fbff; border: 2px solid #1f4e8c; border-radius: 6px; }
+#pSearch #caption, #ComPanel #caption, #pnProxy #caption { background: #1f4e8c; color: white;
+                       font-weight: bold; padding: 4px; }
+#Panel2 { background: #f8fbff; border: 1px solid #1f4e8c; }
+)";
+} // namespace
 
 TfRemoteForm::TfRemoteForm(TDM& dm, QWidget* parent) : QMainWindow(parent), m_dm(dm)
 {
-    setWindowTitle(QStringLiteral("Fieldpost - %1").arg(m_dm.AccountName));
-    auto* central = new QWidget;
-    auto* layout = new QVBoxLayout(central);
-    auto* account = new QLabel(QStringLiteral("%1  (account %2)").arg(m_dm.AccountName, m_dm.AccountNumber));
-    account->setObjectName(QStringLiteral("lbAccount"));
-    layout->addWidget(account);
+    setWindowFlag(Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral("CorvaneSystems Fieldpost"));
+    m_central = new QWidget;
+    m_central->setObjectName(QStringLiteral("central"));
+    setCentralWidget(m_central);
+    setStyleSheet(QString::fromLatin1(kTheme));
+
+    auto* layout = new QVBoxLayout(m_central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildTitleArea());
+    auto* body = new QHBoxLayout;
+    body->setSpacing(0);
+    body->addWidget(buildSideBar());
+    auto* pageArea = new QVBoxLayout;
+    pageArea->setContentsMargins(6, 6, 6, 6);
+    pageArea->addWidget(buildPageButtons());
+    pageArea->addWidget(buildPages(), 1);
+    body->addLayout(pageArea, 1);
+    layout->addLayout(body, 1);
+
+    m_search = new SearchPanel(m_dm.records().tbPats, m_central);
+    connect(m_search, &SearchPanel::closeRequested, this, &TfRemoteForm::btCloseSearchClick);
+    m_comPanel = new StatusPanel(m_dm.clock(), m_central);
+    m_proxyPanel = new ProxyPanel(m_dm.link().proxy(), m_central);
+    m_maintenance = buildMaintenancePanel();
+    m_focus = std::make_unique<FocusHighlighter>(m_notebook);
+
+    resize(kWidth, kHeight);
+    placePanels();
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    // requests block the event loop; the status panel still shows its clock turning
+    const auto repaint = [panel = m_comPanel] { panel->refreshWhileBlocked(); };
+    m_dm.link().web2().setWaitHook(repaint);
+    m_dm.link().download().client().setWaitHook(repaint);
+    showPage(0);
+}
+
+TfRemoteForm::~TfRemoteForm()
+{
+    m_dm.link().web2().setWaitHook({});
+    m_dm.link().download().client().setWaitHook({});
+}
+
+QWidget* TfRemoteForm::buildTitleArea()
+{
+    m_titleArea = new QWidget;
+    m_titleArea->setObjectName(QStringLiteral("titleArea"));
+    m_titleArea->setAttribute(Qt::WA_StyledBackground);
+    m_titleArea->setFixedHeight(84);
+    m_titleArea->installEventFilter(this);
+    auto* layout = new QHBoxLayout(m_titleArea);
+    auto* logo = new ClickableLabel(QStringLiteral("Fieldpost"));
+    logo->setObjectName(QStringLiteral("LMDNImage1"));
+    logo->setCursor(Qt::ArrowCursor);
+    connect(logo, &ClickableLabel::doubleClicked, this, &TfRemoteForm::LMDNImage1DblClick);
+    layout->addWidget(logo);
+    layout->addStretch(1);
+
+    auto* right = new QVBoxLayout;
+    auto* glyphs = new QHBoxLayout;
+    glyphs->addStretch();
+    auto* minimise = new ClickableLabel;
+    minimise->setObjectName(QStringLiteral("Label13"));
+    minimise->setPixmap(style()->standardIcon(QStyle::SP_TitleBarMinButton).pixmap(16, 16));
+    minimise->setToolTip(QStringLiteral("Minimise"));
+    auto* close = new ClickableLabel;
+    close->setObjectName(QStringLiteral("Label11"));
+    close->setPixmap(style()->standardIcon(QStyle::SP_TitleBarCloseButton).pixmap(16, 16));
+    close->setToolTip(QStringLiteral("Close"));
+    connect(minimise, &ClickableLabel::clicked, this, &QWidget::showMinimized);
+    connect(close, &ClickableLabel::clicked, this, &QWidget::close);
+    glyphs->addWidget(minimise);
+    glyphs->addWidget(close);
+    right->addLayout(glyphs);
+    auto* name = new QLabel(m_dm.AccountName);
+    name->setObjectName(QStringLiteral("lbName"));
+    name->setAlignment(Qt::AlignRight);
+    right->addWidget(name);
+    m_webUrl = new ClickableLabel;
+    m_webUrl->setObjectName(QStringLiteral("WebURL"));
+    m_webUrl->setAlignment(Qt::AlignRight);
+    m_webUrl->setToolTip(QStringLiteral("Full catalogue update: ") + kNotAvailable);
+    m_webUrl->hide();
+    right->addWidget(m_webUrl);
+    auto* version = new QLabel;
+    version->setObjectName(QStringLiteral("lbVersion"));
+    version->setAlignment(Qt::AlignRight);
+    right->addWidget(version);
+    layout->addLayout(right);
+    return m_titleArea;
+}
+
+QWidget* TfRemoteForm::buildMaintenancePanel()
+{
+    auto* panel = new QFrame(m_central);
+    panel->setObjectName(QStringLiteral("Panel2"));
+    auto* layout = new QHBoxLayout(panel);
+    const struct
+    {
+        const char* caption;
+        const char* name;
+    } buttons[] = {{"Update Procedure Info", "btUpdateProcs"},
+                   {"Update New Lab Count", "btUpdateNewAcc"},
+                   {"Update Old Lab Count", "btUpdateOldAcc"},
+                   {"Update Depts Information", "btUpdateDepts"},
+                   {"Get LabID's", "btGetLabID"}};
+    for (const auto& b : buttons) {
+        auto* button = new QPushButton(QString::fromLatin1(b.caption));
+        button->setObjectName(QString::fromLatin1(b.name));
+        layout->addWidget(button);
+        if (button->objectName() == QLatin1String("btGetLabID")) {
+            connect(button, &QPushButton::clicked, this, &TfRemoteForm::btGetLabIDClick);
+        } else {
+            button->setEnabled(false);
+            button->setToolTip(kNotAvailable);
+        }
+    }
+    panel->adjustSize();
+    panel->hide();
+    return panel;
+}
+
+QWidget* TfRemoteForm::buildSideBar()
+{
+    auto* bar = new QWidget;
+    bar->setObjectName(QStringLiteral("sideBar"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setFixedWidth(170);
+    auto* layout = new QVBoxLayout(bar);
+    layout->setContentsMargins(4, 10, 4, 10);
+    layout->setSpacing(2);
+    for (const SideCommand& command : kSideBar) {
+        auto* button = new QPushButton(QString::fromLatin1(command.caption));
+        button->setObjectName(QString::fromLatin1(command.name));
+        button->setEnabled(command.available);
+        if (!command.available)
+            button->setToolTip(kNotAvailable);
+        layout->addWidget(button);
+        if (command.groupEnds) {
+            auto* line = new QFrame;
+            line->setFrameShape(QFrame::HLine);
+            layout->addWidget(line);
+        }
+    }
     layout->addStretch();
-    setCentralWidget(central);
-    statusBar()->showMessage(m_dm.database().locator());
-    resize(1024, 700);
+    connect(bar->findChild<QPushButton*>(QStringLiteral("btFind")), &QPushButton::clicked, this,
+            &TfRemoteForm::btFindClick);
+    connect(bar->findChild<QPushButton*>(QStringLiteral("btSettings")), &QPushButton::clicked, this,
+            [this] { m_proxyPanel->btSettingsClick(); });
+    connect(bar->findChild<QPushButton*>(QStringLiteral("btClose")), &QPushButton::clicked, this,
+            &QWidget::close);
+    return bar;
+}
+
+QPushButton* TfRemoteForm::pageButton(const QString& caption, const char* name, int page)
+{
+    auto* button = new QPushButton(caption);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setCheckable(true);
+    button->setAutoExclusive(true);
+    connect(button, &QPushButton::clicked, this, [this, page] { showPage(page); });
+    return button;
+}
+
+QWidget* TfRemoteForm::buildPageButtons()
+{
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("pageButtons"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 4);
+    layout->addWidget(pageButton(QStringLiteral("Demographics"), "btDemo", 0));
+    layout->addWidget(pageButton(QStringLiteral("Procedures"), "btProcs", 1));
+    layout->addWidget(pageButton(QStringLiteral("External Orders"), "btImport", 2));
+    auto* prices = new QPushButton(QStringLiteral("Procs Prices"));
+    prices->setObjectName(QStringLiteral("btnPrices"));
+    prices->hide();
+    layout->addWidget(prices);
+    layout->addStretch();
+    m_navigator = new RecordNavigator(m_dm.records().tbPats);
+    connect(m_navigator, &RecordNavigator::clicked, this, &TfRemoteForm::dbNavClick);
+    layout->addWidget(m_navigator);
+    return row;
+}
+
+QWidget* TfRemoteForm::buildPages()
+{
+    m_notebook = new QStackedWidget;
+    m_notebook->setObjectName(QStringLiteral("Notebook"));
+    m_demographics = new DemographicsPage(m_dm);
+    connect(m_demographics, &DemographicsPage::titleClicked, this, [this] { m_dm.BuildOrderDocument(); });
+    m_notebook->addWidget(m_demographics);
+    const struct
+    {
+        const char* name;
+        const char* title;
+    } later[] = {{"p2", "Procedure selection"}, {"p3", "External orders"}};
+    for (const auto& page : later) {
+        auto* placeholder =
+            new QLabel(QString::fromLatin1(page.title) + QStringLiteral(": ") + kNotAvailable);
+        placeholder->setObjectName(QString::fromLatin1(page.name));
+        placeholder->setAlignment(Qt::AlignCenter);
+        m_notebook->addWidget(placeholder);
+    }
+    return m_notebook;
+}
+
+void TfRemoteForm::placePanels()
+{
+    m_search->move(120, 150);
+    for (QWidget* panel : {static_cast<QWidget*>(m_comPanel), static_cast<QWidget*>(m_proxyPanel)})
+        panel->move((width() - panel->width()) / 2, (height() - panel->height()) / 2);
+    m_maintenance->move(200, 4);
+}
+
+void TfRemoteForm::showPage(int index)
+{
+    // a page change saves what is being typed first; a field that refuses its text keeps the page
+    if (!m_demographics->SavePatient())
+        return;
+    m_notebook->setCurrentIndex(index);
+    const char* names[] = {"btDemo", "btProcs", "btImport"};
+    findChild<QPushButton*>(QString::fromLatin1(names[index]))->setChecked(true);
+}
+
+void TfRemoteForm::btFindClick()
+{
+    m_demographics->commitFields();
+    m_focus->setEnabled(false);
+    m_search->show();
+    m_search->raise();
+}
+
+void TfRemoteForm::btCloseSearchClick()
+{
+    m_search->hide();
+    m_focus->setEnabled(true);
+}
+
+void TfRemoteForm::dbNavClick(RecordNavigator::Button button)
+{
+    Dataset& patients = m_dm.records().tbPats;
+    if (button == RecordNavigator::Button::Search) {
+        btFindClick();
+        return;
+    }
+    if (!m_demographics->commitFields())
+        return;
+    switch (button) {
+    case RecordNavigator::Button::First:
+        patients.First();
+        break;
+    case RecordNavigator::Button::Prior:
+        patients.Prior();
+        break;
+    case RecordNavigator::Button::Next:
+        patients.Next();
+        break;
+    case RecordNavigator::Button::Last:
+        patients.Last();
+        break;
+    case RecordNavigator::Button::Insert:
+        patients.Append();
+        break;
+    case RecordNavigator::Button::Delete:
+        if (patients.state() == Dataset::State::Insert ||
+            m_dm.prompter().askYesNo(
+                QStringLiteral("Delete Patient"),
+                QStringLiteral("Delete the patient %1 (%2) from the list?")
+                    .arg(patients.text(QStringLiteral("patname")), patients.text(QStringLiteral("RLABID")))))
+            patients.Delete();
+        break;
+    case RecordNavigator::Button::Search:
+        break;
+    }
+    m_dm.records().RefreshPatientProcedures();
+}
+
+bool TfRemoteForm::passKeyAccepted()
+{
+    m_dm.prompter().ShowNotice(QStringLiteral("Pass Key"),
+                               QStringLiteral("The pass key prompt is not available yet."));
+    return false;
+}
+
+void TfRemoteForm::LMDNImage1DblClick()
+{
+    m_webUrl->setVisible(!m_webUrl->isVisible());
+    if (m_maintenance->isVisible()) {
+        m_maintenance->hide();
+        return;
+    }
+    if (passKeyAccepted()) {
+        m_maintenance->show();
+        m_maintenance->raise();
+    }
+}
+
+void TfRemoteForm::btGetLabIDClick()
+{
+    m_webUrl->setText(m_dm.link().ServiceUrl());
+}
+
+void TfRemoteForm::closeEvent(QCloseEvent* event)
+{
+    // closing keeps what was typed, as a page change does
+    if (!m_demographics->SavePatient()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+bool TfRemoteForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // the window has no system frame: the title area moves it
+    if (watched == m_titleArea && event->type() == QEvent::MouseButtonPress) {
+        m_dragOffset =
+            static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - frameGeometry().topLeft();
+        return true;
+    }
+    if (watched == m_titleArea && event->type() == QEvent::MouseMove &&
+        (static_cast<QMouseEvent*>(event)->buttons() & Qt::LeftButton)) {
+        move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - m_dragOffset);
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
