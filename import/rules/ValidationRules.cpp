@@ -67,25 +67,26 @@ QString ValidationRules::EvaluateRule(const QString& section, const QString& key
 {
     const QString rule = ReadImportRule(section, key, defaultRule);
     return run(MakeValidCall(typeLetter, rule), value,
-               QStringLiteral("The rule %1 of [%2] in IMPORT.INI").arg(key, section));
+               [&] { return QStringLiteral("The rule %1 of [%2] in IMPORT.INI").arg(key, section); });
 }
 
 QString ValidationRules::evaluate(const QString& typeLetter, const QString& rule, const QString& value)
 {
-    return run(MakeValidCall(typeLetter, rule), value, QStringLiteral("The rule \"%1\"").arg(rule));
+    return run(MakeValidCall(typeLetter, rule), value,
+               [&] { return QStringLiteral("The rule \"%1\"").arg(rule); });
 }
 
 QString ValidationRules::callLibrary(const QString& function, const QString& value)
 {
-    return run(function + u'(' + QLatin1StringView(kValueVariable) + u')', value, function);
+    return run(function + u'(' + QLatin1StringView(kValueVariable) + u')', value, [&] { return function; });
 }
 
-QString ValidationRules::run(const QString& call, const QString& value, const QString& what)
+QString ValidationRules::run(const QString& call, const QString& value, const std::function<QString()>& what)
 {
     m_engine.setVariable(QLatin1StringView(kValueVariable), vbs::Variant::fromString(value));
     try {
         return m_engine.eval(call).toDisplayText();
     } catch (const vbs::ScriptError& e) {
-        throw FieldpostError(QStringLiteral("%1 cannot be evaluated: %2").arg(what, e.message()));
+        throw FieldpostError(QStringLiteral("%1 cannot be evaluated: %2").arg(what(), e.message()));
     }
 }

@@ -4,6 +4,8 @@
 #include "import/rules/RuleFile.h"
 #include "import/vbscript/Engine.h"
 
+#include <functional>
+
 class Clock;
 class Prompter;
 
@@ -44,7 +46,8 @@ public:
 
 private:
     QString callLibrary(const QString& function, const QString& value);
-    QString run(const QString& call, const QString& value, const QString& what);
+    // what names the rule in an error; it is only built when there is one.
+    QString run(const QString& call, const QString& value, const std::function<QString()>& what);
 
     RuleFile m_file;
     vbs::Engine m_engine;

@@ -216,6 +216,7 @@ Variant split(Interpreter&, Args a)
         return Variant::fromArray(std::move(items));
     }
     const Qt::CaseSensitivity cs = caseOf(a, 3);
+    items.reserve(size_t(s.count(delimiter, cs)) + 1);
     qsizetype at = 0;
     for (;;) {
         if (limit > 0 && int32_t(items.size()) == limit - 1)

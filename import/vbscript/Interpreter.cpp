@@ -395,10 +395,8 @@ void Interpreter::executeAssign(const AssignStmt& statement, Frame& frame)
 Variant* Interpreter::findVariable(int name, Frame& frame)
 {
     if (frame.function) {
-        for (Frame::Slot& slot : frame.locals) {
-            if (slot.name == name)
-                return &slot.get();
-        }
+        if (Frame::Slot* local = frame.findLocal(name))
+            return &local->get();
     }
     if (name < int(m_globalIndex.size()) && m_globalIndex[size_t(name)] >= 0)
         return &m_globals[size_t(m_globalIndex[size_t(name)])];
@@ -411,20 +409,16 @@ Variant& Interpreter::declareVariable(int name, Frame& frame)
         return *existing;
     if (!frame.function)
         return globalSlot(name);
-    frame.locals.push_back(Frame::Slot{name, Variant(), nullptr});
-    return frame.locals.back().value;
+    return frame.addLocal(name).value;
 }
 
 Variant& Interpreter::declareLocal(int name, Frame& frame)
 {
     if (!frame.function)
         return globalSlot(name);
-    for (Frame::Slot& slot : frame.locals) {
-        if (slot.name == name)
-            return slot.get();
-    }
-    frame.locals.push_back(Frame::Slot{name, Variant(), nullptr});
-    return frame.locals.back().value;
+    if (Frame::Slot* local = frame.findLocal(name))
+        return local->get();
+    return frame.addLocal(name).value;
 }
 
 Variant& Interpreter::globalSlot(int name)
@@ -439,9 +433,9 @@ Variant& Interpreter::globalSlot(int name)
     return m_globals[size_t(index)];
 }
 
-std::shared_ptr<FunctionDef> Interpreter::findFunction(int name) const
+const FunctionDef* Interpreter::findFunction(int name) const
 {
-    return size_t(name) < m_functions.size() ? m_functions[size_t(name)] : nullptr;
+    return size_t(name) < m_functions.size() ? m_functions[size_t(name)].get() : nullptr;
 }
 
 // ---- Expressions ----
@@ -500,8 +494,11 @@ Variant Interpreter::evaluateCall(const Expr& expr, Frame& frame)
     const Variant* variable = findVariable(expr.name, frame);
     if (variable && variable->isArray())
         return indexArray(*variable, expr, frame);
-    if (const std::shared_ptr<FunctionDef> function = findFunction(expr.name))
+    if (findFunction(expr.name)) {
+        // Held for the call: the procedure may replace itself through ExecuteGlobal.
+        const std::shared_ptr<FunctionDef> function = m_functions[size_t(expr.name)];
         return callFunction(function, expr, frame);
+    }
     if (expr.builtin)
         return callBuiltin(expr, frame);
     if (variable) {
@@ -547,15 +544,13 @@ Variant Interpreter::callFunction(const std::shared_ptr<FunctionDef>& function, 
     }
     for (size_t i = 0; i < parameters.size(); ++i) {
         if (passesByRef(i))
-            frame.locals.push_back(
-                Frame::Slot{parameters[i].name, Variant(), findVariable(call.children[i]->name, caller)});
+            frame.addLocal(parameters[i].name, Variant(), findVariable(call.children[i]->name, caller));
         else
-            frame.locals.push_back(
-                Frame::Slot{parameters[i].name, evaluate(*call.children[i], caller), nullptr});
+            frame.addLocal(parameters[i].name, evaluate(*call.children[i], caller));
     }
     const bool returnsValue = !function->isSub;
     if (returnsValue)
-        frame.locals.push_back(Frame::Slot{function->name, Variant(), nullptr});
+        frame.addLocal(function->name);
     const size_t resultSlot = frame.locals.size() - 1;
     Frame* outerFrame = m_currentFrame;
     m_currentFrame = &frame;

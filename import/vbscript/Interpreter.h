@@ -27,9 +27,33 @@ struct Frame
     };
     const FunctionDef* function = nullptr;
     const QString* source = nullptr;
-    // Few procedures have more than a handful of variables; they stay off the heap.
-    QVarLengthArray<Slot, 8> locals;
+    // Few procedures have more than a dozen variables; they stay off the heap.
+    QVarLengthArray<Slot, 16> locals;
     bool resumeNext = false;
+
+    // The local of that name, or null.
+    Slot* findLocal(int name)
+    {
+        if (!(m_localNames & bitOf(name)))
+            return nullptr;
+        for (Slot& slot : locals) {
+            if (slot.name == name)
+                return &slot;
+        }
+        return nullptr;
+    }
+    Slot& addLocal(int name, Variant value = Variant(), Variant* ref = nullptr)
+    {
+        m_localNames |= bitOf(name);
+        locals.push_back(Slot{name, std::move(value), ref});
+        return locals.back();
+    }
+
+private:
+    static uint64_t bitOf(int name) { return uint64_t(1) << (unsigned(name) & 63); }
+    // One bit per name modulo 64 of the locals: most names looked up in a procedure are globals
+    // and built-ins, and this answers for them without a scan.
+    uint64_t m_localNames = 0;
 };
 
 // The Err object.
@@ -103,7 +127,7 @@ private:
     Variant& declareVariable(int name, Frame& frame);
     Variant& declareLocal(int name, Frame& frame);
     Variant& globalSlot(int name);
-    std::shared_ptr<FunctionDef> findFunction(int name) const;
+    const FunctionDef* findFunction(int name) const;
 
     void tick();
     void recordError(const ScriptError& error);

@@ -249,10 +249,15 @@ std::optional<double> parseNumber(const QString& text)
     }
     if (i != trimmed.size())
         return std::nullopt;
-    QString normal = trimmed.toString();
-    normal.replace(u'd', u'e').replace(u'D', u'e');
     bool ok = false;
-    const double value = normal.toDouble(&ok);
+    double value = 0;
+    if (trimmed.contains(u'd', Qt::CaseInsensitive)) {
+        QString normal = trimmed.toString();
+        normal.replace(u'd', u'e').replace(u'D', u'e');
+        value = normal.toDouble(&ok);
+    } else {
+        value = trimmed.toDouble(&ok);
+    }
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
