@@ -52,3 +52,4 @@ QList<Command> hl7Commands();
 QList<Command> ruleCommands();
 QList<Command> linkCommands();
 QList<Command> orderCommands();
+QList<Command> labelCommands();

@@ -2,9 +2,12 @@
 
 #include "base/Errors.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <memory>
 
 namespace {
 QList<Command> allCommands()
@@ -16,6 +19,7 @@ QList<Command> allCommands()
     commands += ruleCommands();
     commands += linkCommands();
     commands += orderCommands();
+    commands += labelCommands();
     return commands;
 }
 
@@ -34,8 +38,15 @@ void fail(const QString& message)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    // The label preview draws text, which takes a GUI application (offscreen: no window opens).
+    const bool drawsLabels =
+        std::any_of(argv, argv + argc, [](const char* arg) { return std::strcmp(arg, "label-png") == 0; });
+    if (drawsLabels)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> app = drawsLabels
+                                                      ? std::make_unique<QGuiApplication>(argc, argv)
+                                                      : std::make_unique<QCoreApplication>(argc, argv);
+    QStringList args = app->arguments().mid(1);
     QString home;
     if (args.size() >= 2 && args.front() == QLatin1String("--home")) {
         home = args[1];
