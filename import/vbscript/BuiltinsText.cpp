@@ -24,9 +24,9 @@ int32_t count(const Variant& v)
     return n;
 }
 
-Variant text(const QString& value)
+Variant text(QString value)
 {
-    return Variant::fromString(value);
+    return Variant::fromString(std::move(value));
 }
 
 Variant len(Interpreter&, Args a)

@@ -55,13 +55,13 @@ Variant Variant::fromDate(double serial)
     return v;
 }
 
-Variant Variant::fromString(const QString& value)
+Variant Variant::fromString(QString value)
 {
     if (value.size() > kMaxStringLength)
         raiseRuntime(ErrorNumber::OutOfStringSpace);
     Variant v;
     v.m_type = VarType::String;
-    v.m_string = value;
+    v.m_string = std::move(value);
     return v;
 }
 
@@ -267,6 +267,9 @@ QString formatNumber(double value)
 {
     if (value == 0)
         return QStringLiteral("0");
+    // Whole numbers of up to 15 digits print as they are; the general form costs far more.
+    if (std::abs(value) < 1e15 && value == std::trunc(value))
+        return QString::number(qint64(value));
     QString text = QString::number(value, 'g', 15);
     text.replace(u'e', u'E');
     return text;

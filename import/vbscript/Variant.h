@@ -27,7 +27,7 @@ public:
     // A whole number in a Long when it fits, else in a Double, as the engine's arithmetic widens.
     static Variant fromWhole(int64_t value);
     static Variant fromDate(double serial);
-    static Variant fromString(const QString& value);
+    static Variant fromString(QString value);
     static Variant fromArray(VariantList items);
 
     VarType type() const { return m_type; }
