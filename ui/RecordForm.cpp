@@ -38,27 +38,35 @@ void RecordForm::bindLine(QLineEdit* edit, const QString& column, Reader read, W
         read = [this, column] { return m_dataset.text(column); };
     if (!write)
         write = [this, column](const QString& text) { m_dataset.setField(column, text); };
-    connect(edit, &QLineEdit::textEdited, this, &RecordForm::startEditing);
+    // the line's own modified flag is cleared when its validator turns letters into capitals
+    auto typed = std::make_shared<bool>(false);
+    connect(edit, &QLineEdit::textChanged, this, [this, typed] {
+        if (m_loading)
+            return;
+        *typed = true;
+        startEditing();
+    });
     // leaving the field stores it once the focus change is over, so a refusal can take the focus back
     connect(edit, &QLineEdit::editingFinished, this, [this, edit] { commitLater(edit); });
     add({edit, column,
-         [this, edit, read] {
+         [this, edit, read, typed] {
              m_loading = true;
              edit->setText(read());
-             edit->setModified(false);
+             *typed = false;
              m_loading = false;
          },
-         [edit] { return edit->isModified(); },
-         [edit, write] {
+         [typed] { return *typed; },
+         [edit, write, typed] {
              write(edit->text());
-             edit->setModified(false);
+             *typed = false;
          }});
 }
 
 void RecordForm::bindNotes(QPlainTextEdit* edit, const QString& column)
 {
     auto accepted = std::make_shared<QString>();
-    connect(edit, &QPlainTextEdit::textChanged, this, [this, edit, accepted] {
+    auto typed = std::make_shared<bool>(false);
+    connect(edit, &QPlainTextEdit::textChanged, this, [this, edit, accepted, typed] {
         if (m_loading)
             return;
         // a character the column cannot hold is refused, as the single-line fields do
@@ -73,22 +81,22 @@ void RecordForm::bindNotes(QPlainTextEdit* edit, const QString& column)
             return;
         }
         *accepted = edit->toPlainText();
-        edit->document()->setModified(true);
+        *typed = true;
         startEditing();
     });
     edit->installEventFilter(this);
     add({edit, column,
-         [this, edit, column, accepted] {
+         [this, edit, column, accepted, typed] {
              m_loading = true;
              *accepted = m_dataset.text(column);
              edit->setPlainText(*accepted);
-             edit->document()->setModified(false);
+             *typed = false;
              m_loading = false;
          },
-         [edit] { return edit->document()->isModified(); },
-         [this, edit, column] {
+         [typed] { return *typed; },
+         [this, edit, column, typed] {
              m_dataset.setField(column, edit->toPlainText());
-             edit->document()->setModified(false);
+             *typed = false;
          }});
 }
 
