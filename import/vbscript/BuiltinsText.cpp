@@ -33,7 +33,8 @@ Variant len(Interpreter&, Args a)
 {
     if (a[0].isNull())
         return a[0];
-    return Variant::fromLong(int32_t(a[0].toString().size()));
+    QString converted;
+    return Variant::fromLong(int32_t(textOf(a[0], converted).size()));
 }
 
 Variant mid(Interpreter&, Args a)
@@ -43,7 +44,8 @@ Variant mid(Interpreter&, Args a)
     const int32_t start = a[1].toLong();
     if (start < 1)
         raiseRuntime(ErrorNumber::InvalidCall);
-    const QString s = a[0].toString();
+    QString converted;
+    const QString& s = textOf(a[0], converted);
     if (a.size() < 3)
         return text(s.mid(start - 1));
     return text(s.mid(start - 1, count(a[2])));
@@ -74,8 +76,9 @@ Variant inStr(Interpreter&, Args a)
     const Variant& needle = a[hasStart ? 2 : 1];
     if (haystack.isNull() || needle.isNull())
         return Variant::null();
-    const QString s = haystack.toString();
-    const QString part = needle.toString();
+    QString convertedText, convertedPart;
+    const QString& s = textOf(haystack, convertedText);
+    const QString& part = textOf(needle, convertedPart);
     if (s.isEmpty())
         return Variant::fromLong(0);
     if (part.isEmpty())
@@ -110,7 +113,8 @@ template <QString (*Transform)(const QString&)> Variant textFunction(Interpreter
 {
     if (a[0].isNull())
         return a[0];
-    return text(Transform(a[0].toString()));
+    QString converted;
+    return text(Transform(textOf(a[0], converted)));
 }
 
 QString upper(const QString& s)
@@ -165,9 +169,10 @@ Variant replace(Interpreter&, Args a)
         return a[0];
     if (a[1].isNull() || a[2].isNull())
         raiseRuntime(ErrorNumber::InvalidUseOfNull);
-    const QString s = a[0].toString();
-    const QString find = a[1].toString();
-    const QString with = a[2].toString();
+    QString convertedText, convertedFind, convertedWith;
+    const QString& s = textOf(a[0], convertedText);
+    const QString& find = textOf(a[1], convertedFind);
+    const QString& with = textOf(a[2], convertedWith);
     const int32_t start = a.size() >= 4 ? a[3].toLong() : 1;
     int32_t limit = a.size() >= 5 ? a[4].toLong() : -1;
     if (start < 1 || limit < -1)
@@ -205,7 +210,8 @@ Variant split(Interpreter&, Args a)
 {
     if (a[0].isNull())
         return a[0];
-    const QString s = a[0].toString();
+    QString converted;
+    const QString& s = textOf(a[0], converted);
     const QString delimiter = a.size() >= 2 ? a[1].toString() : QStringLiteral(" ");
     const int32_t limit = a.size() >= 3 ? a[2].toLong() : -1;
     VariantList items;

@@ -105,8 +105,9 @@ Variant concatenate(const Variant& left, const Variant& right)
 {
     if (left.isNull() && right.isNull())
         return Variant::null();
-    const QString a = left.isNull() ? QString() : left.toString();
-    const QString b = right.isNull() ? QString() : right.toString();
+    QString convertedLeft, convertedRight;
+    const QString& a = left.isNull() ? convertedLeft : textOf(left, convertedLeft);
+    const QString& b = right.isNull() ? convertedRight : textOf(right, convertedRight);
     if (a.size() + b.size() > kMaxStringLength)
         raiseRuntime(ErrorNumber::OutOfStringSpace);
     return Variant::fromString(a + b);
@@ -153,6 +154,9 @@ Variant logical(BinaryOp op, const Variant& left, const Variant& right)
 
 Variant comparison(BinaryOp op, const Variant& left, const Variant& right)
 {
+    // Most comparisons in rules test two texts for equality; that needs no ordering.
+    if ((op == BinaryOp::Equal || op == BinaryOp::NotEqual) && left.isString() && right.isString())
+        return Variant::fromBool((left.string() == right.string()) == (op == BinaryOp::Equal));
     const std::optional<int> order = compareValues(left, right);
     if (!order)
         return Variant::null();

@@ -68,6 +68,16 @@ private:
     std::shared_ptr<VariantList> m_array;
 };
 
+// The text of a value as toString gives it, borrowed when the value is a text: built-ins read
+// their arguments' texts all the time, and a copy would be counted up and down for nothing.
+inline const QString& textOf(const Variant& value, QString& converted)
+{
+    if (value.isString())
+        return value.string();
+    converted = value.toString();
+    return converted;
+}
+
 // Longest text the engine builds; longer texts raise Out of string space.
 inline constexpr qsizetype kMaxStringLength = 16 * 1024 * 1024;
 
