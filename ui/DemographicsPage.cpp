@@ -68,6 +68,7 @@ void addRow(QGridLayout* grid, const QString& caption, QWidget* field)
     const int row = grid->rowCount();
     grid->addWidget(new QLabel(caption), row, 0);
     grid->addWidget(field, row, 1);
+    grid->setColumnStretch(1, 1);
 }
 } // namespace
 
@@ -85,18 +86,20 @@ DemographicsPage::DemographicsPage(TDM& dm, QWidget* parent)
     connect(title, &ClickableLabel::clicked, this, &DemographicsPage::titleClicked);
     m_labId = new QLabel;
     m_labId->setObjectName(QStringLiteral("lbRLABID"));
+    m_labId->setMinimumWidth(150);
+    m_labId->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     titleRow->addWidget(title, 1);
     titleRow->addWidget(m_labId);
     layout->addLayout(titleRow);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(buildPatientBox(), 3);
-    top->addWidget(buildHospitalBox(), 4);
+    top->addWidget(buildPatientBox(), 5);
+    top->addWidget(buildHospitalBox(), 5);
     top->addWidget(buildParameterBox(), 4);
     layout->addLayout(top);
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(buildProcedureBox(), 3);
-    bottom->addWidget(buildNotesBox(), 2);
+    bottom->addWidget(buildProcedureBox(), 2);
+    bottom->addWidget(buildNotesBox(), 1);
     layout->addLayout(bottom, 1);
 
     auto* actions = new QHBoxLayout;
@@ -205,6 +208,9 @@ QWidget* DemographicsPage::buildParameterBox()
     m_params->horizontalHeader()->setStretchLastSection(true);
     m_params->setSelectionMode(QAbstractItemView::SingleSelection);
     m_params->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    m_params->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_params->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_params->setMinimumSize(230, m_params->horizontalHeader()->sizeHint().height() + 9 * 22 + 4);
     connect(delegate, &ParameterCellDelegate::refused, this,
             [this](int row, const QString&) { m_hint->setText(ParameterCells::refusal(row)); });
     connect(delegate, &QAbstractItemDelegate::commitData, this, [this] { m_hint->clear(); });
@@ -238,7 +244,11 @@ QWidget* DemographicsPage::buildProcedureBox()
     m_procedures->setSelectionMode(QAbstractItemView::SingleSelection);
     m_procedures->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_procedures->verticalHeader()->hide();
-    m_procedures->setColumnWidth(1, 190);
+    m_procedures->verticalHeader()->setDefaultSectionSize(22);
+    m_procedures->setWordWrap(false);
+    m_procedures->setColumnWidth(0, 75);
+    m_procedures->setColumnWidth(1, 160);
+    m_procedures->setColumnWidth(2, 100);
     m_procedures->horizontalHeader()->setStretchLastSection(true);
     connect(m_procedures->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [&procedures](const QModelIndex& current) {

@@ -202,7 +202,7 @@ QWidget* TfRemoteForm::buildSideBar()
     auto* bar = new QWidget;
     bar->setObjectName(QStringLiteral("sideBar"));
     bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setFixedWidth(170);
+    bar->setFixedWidth(164);
     auto* layout = new QVBoxLayout(bar);
     layout->setContentsMargins(4, 10, 4, 10);
     layout->setSpacing(2);

@@ -23,6 +23,9 @@ struct MainWindowFixture
         for (const QVariantList& p : procedures)
             db.exec("INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2, PARAM1) VALUES (?,?,?,?)", p);
         dm.records().tbProcs.Refresh();
+        dm.settings().PutSetting("USER.ACCOUNT", "1000");
+        dm.settings().PutSetting("USER.NAME", "DEMO CLINIC");
+        dm.readAccountSettings();
         window = std::make_unique<TfRemoteForm>(dm);
         window->show();
         QApplication::setActiveWindow(window.get());
