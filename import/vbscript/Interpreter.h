@@ -27,8 +27,9 @@ struct Frame
     };
     const FunctionDef* function = nullptr;
     const QString* source = nullptr;
-    // Few procedures have more than a dozen variables; they stay off the heap.
-    QVarLengthArray<Slot, 16> locals;
+    // The library's procedures have up to a dozen variables; they stay off the heap, and a
+    // deep recursion still fits the stack.
+    QVarLengthArray<Slot, 12> locals;
     bool resumeNext = false;
 
     // The local of that name, or null.
