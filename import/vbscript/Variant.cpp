@@ -3,6 +3,7 @@
 #include "import/vbscript/DateText.h"
 #include "import/vbscript/ScriptError.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -201,6 +202,21 @@ std::optional<double> parseRadix(QStringView digits, int radix)
     return double(int32_t(uint32_t(value)));
 }
 
+// A short decimal without exponent, as field values are: read without Qt's general parser. Both
+// round correctly, so the value is the same.
+std::optional<double> parsePlainDecimal(QStringView decimal)
+{
+    char ascii[32];
+    size_t length = 0;
+    for (const QChar c : decimal.mid(decimal.front() == u'+' ? 1 : 0))
+        ascii[length++] = char(c.unicode());
+    double value = 0;
+    const auto [end, error] = std::from_chars(ascii, ascii + length, value);
+    if (error != std::errc() || end != ascii + length)
+        return std::nullopt;
+    return value;
+}
+
 } // namespace
 
 std::optional<double> parseNumber(const QString& text)
@@ -234,6 +250,10 @@ std::optional<double> parseNumber(const QString& text)
     }
     if (!digits)
         return std::nullopt;
+    if (i == trimmed.size() && trimmed.size() <= 32) {
+        if (const std::optional<double> value = parsePlainDecimal(trimmed))
+            return value;
+    }
     if (i < trimmed.size() &&
         (trimmed[i] == u'e' || trimmed[i] == u'E' || trimmed[i] == u'd' || trimmed[i] == u'D')) {
         ++i;
