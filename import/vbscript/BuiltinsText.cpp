@@ -185,10 +185,12 @@ Variant replace(Interpreter&, Args a)
     if (limit < 0 && find.size() == 1 && with.size() == 1)
         return text(source.replace(find[0], with[0], cs));
     if (limit < 0) {
-        const qsizetype found = source.count(find, cs);
+        // One character, the usual case, is found without setting up a text search.
+        const bool oneCharacter = find.size() == 1;
+        const qsizetype found = oneCharacter ? source.count(find[0], cs) : source.count(find, cs);
         if (source.size() + found * (with.size() - find.size()) > kMaxStringLength)
             raiseRuntime(ErrorNumber::OutOfStringSpace);
-        return text(source.replace(find, with, cs));
+        return text(oneCharacter ? source.replace(find[0], with, cs) : source.replace(find, with, cs));
     }
     QString out;
     qsizetype at = 0;
