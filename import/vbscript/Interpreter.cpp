@@ -448,8 +448,13 @@ Variant Interpreter::evaluate(const Expr& expr, Frame& frame)
     case ExprKind::Name:
         return evaluateName(expr, frame);
     default:
-        break;
+        return evaluateOperation(expr, frame);
     }
+}
+
+// Kept apart from evaluate, so the leaves, half of all nodes, skip its set-up.
+Variant Interpreter::evaluateOperation(const Expr& expr, Frame& frame)
+{
     DepthGuard depth(*this);
     try {
         switch (expr.kind) {

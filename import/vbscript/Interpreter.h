@@ -116,6 +116,7 @@ private:
 
     // Expressions
     Variant evaluate(const Expr& expr, Frame& frame);
+    [[gnu::noinline]] Variant evaluateOperation(const Expr& expr, Frame& frame);
     Variant evaluateName(const Expr& expr, Frame& frame);
     Variant evaluateCall(const Expr& expr, Frame& frame);
     Variant evaluateMember(const Expr& expr, Frame& frame);
