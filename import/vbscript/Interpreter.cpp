@@ -226,26 +226,9 @@ Interpreter::Flow Interpreter::execute(const Stmt& statement, Frame& frame)
             frame.resumeNext = static_cast<const OnErrorStmt&>(statement).resumeNext;
             m_error = ErrorState();
             break;
-        case StmtKind::Execute: {
-            const auto& run = static_cast<const ExecuteStmt&>(statement);
-            const QString code = evaluate(*run.code, frame).toString();
-            const std::shared_ptr<const Program> program = parseScript(code);
-            Frame& target = run.global ? m_globalFrame : frame;
-            const QString* outerSource = target.source;
-            target.source = program->source.get();
-            Frame* outerFrame = m_currentFrame;
-            m_currentFrame = &target;
-            try {
-                executeProgram(*program, target);
-            } catch (...) {
-                target.source = outerSource;
-                m_currentFrame = outerFrame;
-                throw;
-            }
-            target.source = outerSource;
-            m_currentFrame = outerFrame;
+        case StmtKind::Execute:
+            executeText(static_cast<const ExecuteStmt&>(statement), frame);
             break;
-        }
         }
     } catch (const ScriptError& error) {
         if (error.hasPosition() || !frame.source)
@@ -253,6 +236,26 @@ Interpreter::Flow Interpreter::execute(const Stmt& statement, Frame& frame)
         placeError(error, statement.pos, *frame.source);
     }
     return Flow::Normal;
+}
+
+void Interpreter::executeText(const ExecuteStmt& statement, Frame& frame)
+{
+    const QString code = evaluate(*statement.code, frame).toString();
+    const std::shared_ptr<const Program> program = parseScript(code);
+    Frame& target = statement.global ? m_globalFrame : frame;
+    const QString* outerSource = target.source;
+    target.source = program->source.get();
+    Frame* outerFrame = m_currentFrame;
+    m_currentFrame = &target;
+    try {
+        executeProgram(*program, target);
+    } catch (...) {
+        target.source = outerSource;
+        m_currentFrame = outerFrame;
+        throw;
+    }
+    target.source = outerSource;
+    m_currentFrame = outerFrame;
 }
 
 Interpreter::Flow Interpreter::executeIf(const IfStmt& statement, Frame& frame)

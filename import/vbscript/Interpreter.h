@@ -111,6 +111,8 @@ private:
     Flow executeSelect(const SelectStmt& statement, Frame& frame);
     void executeDim(const DimStmt& statement, Frame& frame);
     void executeAssign(const AssignStmt& statement, Frame& frame);
+    // Execute and ExecuteGlobal.
+    void executeText(const ExecuteStmt& statement, Frame& frame);
     void executeProgram(const Program& program, Frame& frame);
     void defineFunctions(const Program& program);
 
