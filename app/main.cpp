@@ -2,6 +2,7 @@
 #include "base/Errors.h"
 #include "base/ProgramFolder.h"
 #include "ui/FieldpostApplication.h"
+#include "ui/StopSignalWatcher.h"
 #include "ui/TfRemoteForm.h"
 #include "ui/WindowPrompter.h"
 
@@ -24,6 +25,12 @@ int main(int argc, char** argv)
     }
     TfRemoteForm mainWindow(*dm);
     prompter.setParentWindow(&mainWindow);
+    // a stop from outside closes the window as a person would, keeping what was typed
+    StopSignalWatcher stopSignals;
+    QObject::connect(&stopSignals, &StopSignalWatcher::stopRequested, &mainWindow, [&mainWindow] {
+        if (!mainWindow.close())
+            QApplication::quit();
+    });
     mainWindow.show();
     return app.exec();
 }
