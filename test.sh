@@ -12,6 +12,18 @@ FIELDPOST_TEST_RUN="$(mktemp -d /tmp/fieldpost-test.XXXXXX)"
 export FIELDPOST_TEST_RUN
 cleanups=()
 on_exit() { cleanups+=("$1"); }
+# Asks a service to end, and ends it when it does not within five seconds (the Firebird
+# server waits on its clients when asked).
+stop_process() {
+  local pid="$1" i
+  kill "$pid" 2>/dev/null || return 0
+  for i in $(seq 1 50); do
+    kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null; return 0; }
+    sleep 0.1
+  done
+  kill -9 "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null || true
+}
 run_cleanups() {
   local i
   for ((i = ${#cleanups[@]} - 1; i >= 0; i--)); do eval "${cleanups[$i]}" || true; done

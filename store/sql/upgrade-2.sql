@@ -40,12 +40,13 @@ COMMIT;
 SET TERM ^ ;
 
 /* One row per label: the patient's procedures grouped by department code and handling code.
-   Text that would overflow the label columns is cut at a whole item. */
+   The procedure list is comma text, so quotes inside a description are doubled. Text that
+   would overflow the label columns is cut at a whole item. */
 ALTER PROCEDURE GET_BARCODES (PAT_IDX INTEGER)
 RETURNS (PVT_CODE VARCHAR(4), COUNTER INTEGER, DEPTNAME VARCHAR(400), PROCS VARCHAR(400), STEMP VARCHAR(10))
 AS
 DECLARE VARIABLE DESCRIPTION VARCHAR(50);
-DECLARE VARIABLE DEPTID2 INTEGER;
+DECLARE VARIABLE DEPTID2 VARCHAR(10);
 DECLARE VARIABLE ITEM VARCHAR(60);
 BEGIN
   FOR SELECT PVT_CODE, STEMP, COUNT(*) FROM V_DAILY WHERE PAT_IDX = :PAT_IDX GROUP BY PVT_CODE, STEMP
@@ -58,7 +59,7 @@ BEGIN
         AND STEMP IS NOT DISTINCT FROM :STEMP
       INTO :DESCRIPTION, :DEPTID2
     DO BEGIN
-      ITEM = '"' || COALESCE(DESCRIPTION, '') || '",';
+      ITEM = '"' || REPLACE(COALESCE(DESCRIPTION, ''), '"', '""') || '",';
       IF (CHAR_LENGTH(PROCS) + CHAR_LENGTH(ITEM) <= 400) THEN
         PROCS = PROCS || ITEM;
       ITEM = COALESCE(DEPTID2, '') || ',';

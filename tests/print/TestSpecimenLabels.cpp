@@ -27,25 +27,9 @@ void seedCatalogue(Database& db)
         db.exec("INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2, PARAM1) VALUES (?,?,?,?)", p);
 }
 
-// Department identifiers that are texts, such as "RE" and "PRE", need the identifier columns
-// and GET_BARCODES' variable as text; the stored procedure keeps its own body otherwise.
-void useTextDepartmentIds(Database& db)
+// Department identifiers are texts; "RE" and any identifier ending in it make one label a procedure.
+void addTextDepartments(Database& db)
 {
-    QString body = db.scalar("SELECT RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES "
-                             "WHERE RDB$PROCEDURE_NAME = 'GET_BARCODES'")
-                       .toString();
-    QVERIFY(body.contains("DEPTID2 INTEGER"));
-    body.replace("DEPTID2 INTEGER", "DEPTID2 VARCHAR(12)");
-    db.exec("ALTER PROCEDURE GET_BARCODES (PAT_IDX INTEGER) RETURNS (PVT_CODE VARCHAR(4), COUNTER INTEGER, "
-            "DEPTNAME VARCHAR(400), PROCS VARCHAR(400), STEMP VARCHAR(10)) AS " +
-            body);
-    db.exec("ALTER TABLE PROCEDURES ALTER DEPTID2 TYPE VARCHAR(12)");
-    const QString key = db.scalar("SELECT TRIM(RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS "
-                                  "WHERE RDB$RELATION_NAME = 'DEPTS' AND RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'")
-                            .toString();
-    db.exec("ALTER TABLE DEPTS DROP CONSTRAINT " + key);
-    db.exec("ALTER TABLE DEPTS ALTER DEPTID2 TYPE VARCHAR(12)");
-    db.exec("ALTER TABLE DEPTS ADD PRIMARY KEY (DEPTID2)");
     db.exec("INSERT INTO DEPTS (DEPTID2, DEPTNAME, PVT_CODE) VALUES ('RE', 'REFERENCE', 'REF')");
     db.exec("INSERT INTO DEPTS (DEPTID2, DEPTNAME, PVT_CODE) VALUES ('PRE', 'PRENATAL', 'PREN')");
     const QList<QVariantList> procedures = {
@@ -114,10 +98,7 @@ private slots:
         REQUIRE_TEST_CUPS();
         dm = &ws.start();
         seedCatalogue(dm->database());
-        useTextDepartmentIds(dm->database());
-        // a new connection sees the changed columns through the views
-        ws.stop();
-        dm = &ws.start();
+        addTextDepartments(dm->database());
     }
 
     void init()

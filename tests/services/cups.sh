@@ -88,7 +88,7 @@ CONF
     cat "$log/cupsd.out" "$log/error_log" 2>/dev/null >&2 || true
     return 1
   fi
-  on_exit "kill $FIELDPOST_CUPS_PID; wait $FIELDPOST_CUPS_PID 2>/dev/null"
+  on_exit "stop_process $FIELDPOST_CUPS_PID"
 
   local server="127.0.0.1:$port" queue
   for queue in LABELS LABELS-Z REJECTS; do

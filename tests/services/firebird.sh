@@ -27,7 +27,7 @@ echo "CREATE OR ALTER USER SYSDBA PASSWORD 'plinthova' USING PLUGIN Srp; COMMIT;
   FIREBIRD="$fb_dir" FIREBIRD_LOCK="$fb_dir/lock" isql-fb -q -user SYSDBA "$fb_dir/security3.fdb"
 FIREBIRD="$fb_dir" FIREBIRD_LOCK="$fb_dir/lock" /usr/sbin/firebird > "$fb_dir/server.log" 2>&1 &
 fb_pid=$!
-on_exit "kill $fb_pid 2>/dev/null; wait $fb_pid 2>/dev/null"
+on_exit "stop_process $fb_pid"
 for _ in $(seq 1 50); do
   ss -ltn | grep -q "127.0.0.1:$fb_port " && break
   sleep 0.2

@@ -37,7 +37,7 @@ fieldpost_labsim_start() {
     cat "$home/labsim.log" >&2 || true
     return 1
   fi
-  on_exit "kill $FIELDPOST_LABSIM_PID; wait $FIELDPOST_LABSIM_PID 2>/dev/null"
+  on_exit "stop_process $FIELDPOST_LABSIM_PID"
   export FIELDPOST_LABSIM_URL="https://127.0.0.1:$port"
   export FIELDPOST_LABSIM_CA="$home/ca.pem"
   export FIELDPOST_LABSIM_SERVICE="/corvane/orderhub.dll"

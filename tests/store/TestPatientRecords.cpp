@@ -159,6 +159,22 @@ private slots:
                                "\"     CBC - 03/04/2023 10:39:59 am - COMPLETE BLOOD COUNT\","));
     }
 
+    void labelGroupsKeepQuotedDescriptionsWhole()
+    {
+        Database& db = ws->dm().database();
+        db.exec("INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2, PARAM1) VALUES (?,?,?,?)",
+                {"NEEDLE", "SWAB 5\" TIP", "10", "R"});
+        addPatient(*records, "SMITH", "JOHN");
+        records->AddProcedure("NEEDLE");
+        records->AddProcedure("GLU");
+        QSqlQuery groups = db.exec("SELECT * FROM GET_BARCODES(?)", {records->tbPats.field("PAT_IDX")});
+        QVERIFY(groups.next());
+        QCOMPARE(groups.value("PVT_CODE").toString(), QString("CH"));
+        QCOMPARE(groups.value("COUNTER").toInt(), 2);
+        QCOMPARE(groups.value("PROCS").toString(), QString("\"SWAB 5\"\" TIP\",\"GLUCOSE\","));
+        QCOMPARE(groups.value("DEPTNAME").toString(), QString("10,10,"));
+    }
+
     void clearListEmptiesEverything()
     {
         addPatient(*records, "SMITH", "JOHN");
