@@ -1,25 +1,16 @@
+#include "tests/support/CommandRun.h"
 #include "tests/support/TestData.h"
 
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-struct Run
-{
-    int exitCode;
-    QString out;
-    QString err;
-};
+using Run = CommandRun;
 
 Run ctl(const QString& home, const QStringList& args)
 {
-    QProcess process;
-    process.start(QStringLiteral(FIELDPOSTCTL), QStringList{"--home", home} + args);
-    process.waitForFinished(60000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return runCommand(QStringLiteral(FIELDPOSTCTL), QStringList{"--home", home} + args);
 }
 } // namespace
 
