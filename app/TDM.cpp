@@ -3,6 +3,8 @@
 #include "base/Errors.h"
 #include "orders/ListSnapshot.h"
 #include "orders/OrderDocument.h"
+#include "print/BagLabels.h"
+#include "print/SpecimenLabels.h"
 #include "store/DatabaseConfig.h"
 #include "store/SchemaUpgrade.h"
 
@@ -56,6 +58,24 @@ bool TDM::BuildOrderDocument()
 void TDM::SaveLastList()
 {
     ListSnapshot(*m_db, *m_settings, m_folder, m_clock).SaveLastList();
+}
+
+int TDM::PrintPatientLabels()
+{
+    return SpecimenLabels(*m_labelDriver, *m_db, *m_settings, *m_records, AccountNumber, AccountName)
+        .PrintPatientLabels();
+}
+
+int TDM::PrintProcedureLabels()
+{
+    return SpecimenLabels(*m_labelDriver, *m_db, *m_settings, *m_records, AccountNumber, AccountName)
+        .PrintProcedureLabels();
+}
+
+void TDM::PrintSampleBags()
+{
+    BagLabels(*m_labelDriver, *m_settings, AccountName, m_clock)
+        .PrintSampleBags(OrderId, [this] { return BuildOrderDocument(); }, m_prompter);
 }
 
 int TDM::WorkstationNumber() const

@@ -50,6 +50,13 @@ public:
     // Writes Last.xml, the snapshot the printed lists are made from.
     void SaveLastList();
 
+    // Labels of the current patient: all of them ("Print All") or those of the current
+    // procedure's group ("Print One"); each returns the number of labels sent.
+    int PrintPatientLabels();
+    int PrintProcedureLabels();
+    // The "Sample Bags" flow: order identifier, count prompt, bag labels.
+    void PrintSampleBags();
+
     // Account values read at start (refreshed by the account update).
     void readAccountSettings();
     QString AccountNumber;

@@ -35,7 +35,7 @@ int printLabels(CommandContext& context)
     const QString labId = context.arg(0, kPrintLabelsUsage);
     TDM& dm = context.workstation();
     makeCurrent(dm, labId);
-    const int printed = specimenLabels(dm).PrintPatientLabels();
+    const int printed = dm.PrintPatientLabels();
     context.out() << printed << " label(s) of LABID " << labId << " sent to " << dm.labelDriver().PrinterName
                   << Qt::endl;
     return 0;
