@@ -20,6 +20,8 @@ public:
     // Runs the start-up; the data module lives until the next start() or the end of the fixture.
     TDM& start(const QStringList& arguments = {});
     TDM& dm() { return *m_dm; }
+    // A template for temporary folders of workstations, on a memory file system where there is one.
+    static QString temporaryRoot();
     void stop() { m_dm.reset(); }
 
     ScriptedPrompter prompter;
@@ -27,6 +29,5 @@ public:
 
 private:
     QTemporaryDir m_dir{temporaryRoot()};
-    static QString temporaryRoot();
     std::unique_ptr<TDM> m_dm;
 };

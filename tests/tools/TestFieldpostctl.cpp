@@ -1,4 +1,5 @@
 #include "tests/support/CommandRun.h"
+#include "tests/support/TempWorkstation.h"
 #include "tests/support/TestData.h"
 
 #include <QDir>
@@ -17,7 +18,7 @@ Run ctl(const QString& home, const QStringList& args)
 class TestFieldpostctl : public QObject
 {
     Q_OBJECT
-    QTemporaryDir dir{"/dev/shm/fieldpostctl-XXXXXX"};
+    QTemporaryDir dir{TempWorkstation::temporaryRoot()};
 
 private slots:
     void initTestCase()
@@ -32,7 +33,7 @@ private slots:
 
     void statusShowsTheUpgradeOnce()
     {
-        QTemporaryDir fresh{"/dev/shm/fieldpostctl-XXXXXX"};
+        QTemporaryDir fresh{TempWorkstation::temporaryRoot()};
         QCOMPARE(ctl(fresh.path(), {"init-db"}).exitCode, 0);
         QVERIFY(ctl(fresh.path(), {"status"}).out.contains("SchemaUpgraded=true\n"));
         const Run second = ctl(fresh.path(), {"status"});
