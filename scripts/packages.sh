@@ -5,7 +5,7 @@ FIELDPOST_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libqt6sql6-ibase libgl-dev
   libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils firebird3.0-server
-  libcurl4-openssl-dev zlib1g-dev libssl-dev openssl libcpp-httplib-dev
+  libcurl4-openssl-dev zlib1g-dev libssl-dev openssl
   libcups2-dev cups cups-client cups-bsd
   libzint-dev
   libbenchmark-dev liblua5.4-dev clang libclang-rt-14-dev valgrind
