@@ -4,7 +4,7 @@
 #include "orders/ListSnapshot.h"
 #include "orders/OrderDocument.h"
 #include "print/BagLabels.h"
-#include "print/SpecimenLabels.h"
+#include "print/PatientLabelPrinter.h"
 #include "store/DatabaseConfig.h"
 #include "store/SchemaUpgrade.h"
 
@@ -62,13 +62,13 @@ void TDM::SaveLastList()
 
 int TDM::PrintPatientLabels()
 {
-    return SpecimenLabels(*m_labelDriver, *m_db, *m_settings, *m_records, AccountNumber, AccountName)
+    return PatientLabelPrinter(*m_labelDriver, *m_db, *m_settings, *m_records, AccountNumber, AccountName)
         .PrintPatientLabels();
 }
 
 int TDM::PrintProcedureLabels()
 {
-    return SpecimenLabels(*m_labelDriver, *m_db, *m_settings, *m_records, AccountNumber, AccountName)
+    return PatientLabelPrinter(*m_labelDriver, *m_db, *m_settings, *m_records, AccountNumber, AccountName)
         .PrintProcedureLabels();
 }
 

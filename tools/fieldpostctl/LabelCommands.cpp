@@ -4,7 +4,7 @@
 #include "base/Errors.h"
 #include "print/BagLabels.h"
 #include "print/LabelPreview.h"
-#include "print/SpecimenLabels.h"
+#include "print/PatientLabelPrinter.h"
 
 #include <QImage>
 
@@ -24,9 +24,9 @@ void makeCurrent(TDM& dm, const QString& labId)
     dm.records().RefreshPatientProcedures();
 }
 
-SpecimenLabels specimenLabels(TDM& dm)
+PatientLabelPrinter patientLabelPrinter(TDM& dm)
 {
-    return SpecimenLabels(dm.labelDriver(), dm.database(), dm.settings(), dm.records(), dm.AccountNumber,
+    return PatientLabelPrinter(dm.labelDriver(), dm.database(), dm.settings(), dm.records(), dm.AccountNumber,
                           dm.AccountName);
 }
 
@@ -64,7 +64,7 @@ int labelPng(CommandContext& context)
     const QString outFile = context.arg(1, kLabelPngUsage);
     TDM& dm = context.workstation();
     makeCurrent(dm, labId);
-    const QStringList streams = specimenLabels(dm).PatientLabelStreams();
+    const QStringList streams = patientLabelPrinter(dm).PatientLabelStreams();
     if (streams.isEmpty())
         throw FieldpostError(
             QStringLiteral("the patient with LABID %1 has no procedures, so no label").arg(labId));

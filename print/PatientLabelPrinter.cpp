@@ -1,4 +1,4 @@
-#include "print/SpecimenLabels.h"
+#include "print/PatientLabelPrinter.h"
 
 #include "base/CommaText.h"
 #include "print/LabelSettings.h"
@@ -23,21 +23,21 @@ QString quotedItem(const QString& item)
 
 } // namespace
 
-SpecimenLabels::SpecimenLabels(TZUZuzov& driver, Database& db, const Settings& settings,
+PatientLabelPrinter::PatientLabelPrinter(TZUZuzov& driver, Database& db, const Settings& settings,
                                PatientRecords& records, QString accountNumber, QString accountName)
     : m_driver(driver), m_db(db), m_settings(settings), m_records(records),
       m_accountNumber(std::move(accountNumber)), m_accountName(std::move(accountName))
 {
 }
 
-int SpecimenLabels::PrintPatientLabels()
+int PatientLabelPrinter::PrintPatientLabels()
 {
     const QList<Group> groups = readGroups(kGroupsOfPatient, {m_records.tbPats.field("PAT_IDX").toInt()});
     return labelGroups(
         groups, [](const QString&) { return true; }, [this] { m_driver.PrintLabel(); });
 }
 
-QStringList SpecimenLabels::PatientLabelStreams()
+QStringList PatientLabelPrinter::PatientLabelStreams()
 {
     QStringList streams;
     const QList<Group> groups = readGroups(kGroupsOfPatient, {m_records.tbPats.field("PAT_IDX").toInt()});
@@ -46,7 +46,7 @@ QStringList SpecimenLabels::PatientLabelStreams()
     return streams;
 }
 
-int SpecimenLabels::PrintProcedureLabels()
+int PatientLabelPrinter::PrintProcedureLabels()
 {
     const Dataset& procedures = m_records.tbPatProcs;
     if (procedures.isEmpty())
@@ -59,7 +59,7 @@ int SpecimenLabels::PrintProcedureLabels()
         [this] { m_driver.PrintLabel(); });
 }
 
-void SpecimenLabels::PrintGroupLabel(const QString& departmentCode, const QString& storageCode,
+void PatientLabelPrinter::PrintGroupLabel(const QString& departmentCode, const QString& storageCode,
                                      const QString& procedureList, const QString& remoteLabId)
 {
     buildGroupLabel(departmentCode, storageCode, procedureList, remoteLabId);
@@ -67,7 +67,7 @@ void SpecimenLabels::PrintGroupLabel(const QString& departmentCode, const QStrin
 }
 
 // All groups are read before the first label, so no cursor stays open while labels print.
-QList<SpecimenLabels::Group> SpecimenLabels::readGroups(const QString& sql, const QVariantList& values)
+QList<PatientLabelPrinter::Group> PatientLabelPrinter::readGroups(const QString& sql, const QVariantList& values)
 {
     QList<Group> groups;
     QSqlQuery query = m_db.exec(sql, values);
@@ -80,7 +80,7 @@ QList<SpecimenLabels::Group> SpecimenLabels::readGroups(const QString& sql, cons
     return groups;
 }
 
-int SpecimenLabels::labelGroups(const QList<Group>& groups, const ItemFilter& wanted,
+int PatientLabelPrinter::labelGroups(const QList<Group>& groups, const ItemFilter& wanted,
                                 const LabelSink& deliver)
 {
     const QString remoteLabId = patientValue("RLABID");
@@ -103,7 +103,7 @@ int SpecimenLabels::labelGroups(const QList<Group>& groups, const ItemFilter& wa
     return built;
 }
 
-void SpecimenLabels::buildGroupLabel(const QString& departmentCode, const QString& storageCode,
+void PatientLabelPrinter::buildGroupLabel(const QString& departmentCode, const QString& storageCode,
                                      const QString& procedureList, const QString& remoteLabId)
 {
     const LabelSettings label = LabelSettings::read(m_settings);
@@ -127,7 +127,7 @@ void SpecimenLabels::buildGroupLabel(const QString& departmentCode, const QStrin
     m_driver.AddBarcode(label.barcodeMargin, 40, remoteLabId + departmentCode);
 }
 
-QString SpecimenLabels::patientValue(const char* column) const
+QString PatientLabelPrinter::patientValue(const char* column) const
 {
     return m_records.tbPats.text(QLatin1String(column));
 }

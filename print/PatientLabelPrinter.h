@@ -16,10 +16,10 @@ class TZUZuzov;
 //
 // Printing errors are not caught: the first label that fails ends the run, and labels already
 // sent stay printed.
-class SpecimenLabels
+class PatientLabelPrinter
 {
 public:
-    SpecimenLabels(TZUZuzov& driver, Database& db, const Settings& settings, PatientRecords& records,
+    PatientLabelPrinter(TZUZuzov& driver, Database& db, const Settings& settings, PatientRecords& records,
                    QString accountNumber, QString accountName);
 
     // All labels of the current patient; nothing when the patient has no procedures. Returns the

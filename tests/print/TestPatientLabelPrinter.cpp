@@ -1,5 +1,5 @@
 #include "base/Errors.h"
-#include "print/SpecimenLabels.h"
+#include "print/PatientLabelPrinter.h"
 #include "tests/orders/OrderFixtures.h"
 #include "tests/print/CupsCapture.h"
 #include "tests/support/TempWorkstation.h"
@@ -61,15 +61,15 @@ QByteArray janeLabel(const QString& dept, const QString& storage, const QStringL
 
 } // namespace
 
-class TestSpecimenLabels : public QObject
+class TestPatientLabelPrinter : public QObject
 {
     Q_OBJECT
     TempWorkstation ws;
     TDM* dm = nullptr;
 
-    SpecimenLabels labels()
+    PatientLabelPrinter labels()
     {
-        return SpecimenLabels(dm->labelDriver(), dm->database(), dm->settings(), dm->records(),
+        return PatientLabelPrinter(dm->labelDriver(), dm->database(), dm->settings(), dm->records(),
                               QStringLiteral("1234"), QStringLiteral("NORTH CLINIC"));
     }
 
@@ -241,5 +241,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSpecimenLabels)
-#include "TestSpecimenLabels.moc"
+QTEST_GUILESS_MAIN(TestPatientLabelPrinter)
+#include "TestPatientLabelPrinter.moc"
