@@ -12,11 +12,12 @@
 #include "store/DatabaseFile.h"
 #include "store/SchemaUpgrade.h"
 
+#include "bench/support/BestCpuReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
 #include <QFile>
-#include <QMap>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -179,31 +180,17 @@ BENCHMARK(BM_BuildPackOrder)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTi
 BENCHMARK(BM_ExportQuery)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_PackFromTable)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
-// Prints the ratio of the send to its floor after the usual report, from the best CPU time of
-// each over the repetitions (--benchmark_repetitions), which other work on a shared machine
-// disturbs least.
-class RatioReporter : public benchmark::ConsoleReporter
+// Prints the ratio of the send to its floor after the usual report.
+class RatioReporter : public BestCpuReporter
 {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
-                continue;
-            const QString name = QString::fromStdString(run.run_name.function_name);
-            const double cpu = run.GetAdjustedCPUTime();
-            if (!m_nanos.contains(name) || cpu < m_nanos[name])
-                m_nanos[name] = cpu;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const double floor = m_nanos.value("BM_ZlibBase64Floor");
-        const double send = m_nanos.value("BM_BuildPackOrder");
-        const double query = m_nanos.value("BM_ExportQuery");
-        const double pack = m_nanos.value("BM_PackFromTable");
+        const double floor = best("BM_ZlibBase64Floor");
+        const double send = best("BM_BuildPackOrder");
+        const double query = best("BM_ExportQuery");
+        const double pack = best("BM_PackFromTable");
         if (floor <= 0)
             return;
         std::printf("order document of %d patients: %lld bytes of XML, %lld bytes gzip'd\n", kPatients,
@@ -213,9 +200,6 @@ public:
                     "%.2fx; document from the table + pack %.2fx\n",
                     send / floor, query / floor, pack / floor);
     }
-
-private:
-    QMap<QString, double> m_nanos;
 };
 
 } // namespace

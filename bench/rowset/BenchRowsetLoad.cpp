@@ -3,11 +3,12 @@
 #include "base/Gzip.h"
 #include "base/MemoryTable.h"
 
+#include "bench/support/BestCpuReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
 #include <QDateTime>
-#include <QMap>
 
 #include <cstdio>
 
@@ -100,29 +101,15 @@ void BM_LoadAnswerIntoTable(benchmark::State& state)
 BENCHMARK(BM_BareInflate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAnswerIntoTable)->Unit(benchmark::kMillisecond);
 
-// Prints the ratio of the load to its floor after the usual report. It compares the best CPU
-// time of each over the repetitions (--benchmark_repetitions), which other work on a shared
-// machine disturbs least.
-class RatioReporter : public benchmark::ConsoleReporter
+// Prints the ratio of the load to its floor after the usual report.
+class RatioReporter : public BestCpuReporter
 {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
-                continue;
-            const QString name = QString::fromStdString(run.run_name.function_name);
-            const double cpu = run.GetAdjustedCPUTime();
-            if (!m_nanos.contains(name) || cpu < m_nanos[name])
-                m_nanos[name] = cpu;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const double floor = m_nanos.value("BM_BareInflate");
-        const double load = m_nanos.value("BM_LoadAnswerIntoTable");
+        const double floor = best("BM_BareInflate");
+        const double load = best("BM_LoadAnswerIntoTable");
         if (floor > 0 && load > 0)
             std::printf(
                 "catalogue of %d rows: %lld bytes gzip'd, %lld bytes of XML; best CPU time load / inflate = "
@@ -130,9 +117,6 @@ public:
                 kRows, static_cast<long long>(packedAnswer().size()), static_cast<long long>(plainSize()),
                 load / floor);
     }
-
-private:
-    QMap<QString, double> m_nanos;
 };
 
 } // namespace
