@@ -83,6 +83,14 @@ void LinkFixture::reset()
     ws.prompter.notices.clear();
 }
 
+RemoteLink& LinkFixture::prepare(std::unique_ptr<LinkFixture>& fixture, bool logEnabled)
+{
+    if (!fixture)
+        fixture = std::make_unique<LinkFixture>();
+    fixture->reset();
+    return fixture->makeLink(logEnabled);
+}
+
 RemoteLink& LinkFixture::makeLink(bool logEnabled, int timeoutMs)
 {
     m_link.reset();

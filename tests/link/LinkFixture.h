@@ -36,6 +36,9 @@ class LinkFixture
 {
 public:
     LinkFixture();
+    // The set-up before each test: the fixture of the test class made once, then reset, with a
+    // new link.
+    static RemoteLink& prepare(std::unique_ptr<LinkFixture>& fixture, bool logEnabled = false);
     // Back to a fresh state between tests: no list, failure record or log file; labsim's list
     // and CA; no proxy, account or other link setting; no notices.
     void reset();

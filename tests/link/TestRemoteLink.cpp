@@ -32,10 +32,7 @@ private slots:
     void init()
     {
         REQUIRE_LABSIM();
-        if (!f)
-            f = std::make_unique<LinkFixture>();
-        f->reset();
-        f->makeLink();
+        LinkFixture::prepare(f);
     }
     void cleanupTestCase() { f.reset(); }
 

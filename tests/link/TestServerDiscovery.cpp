@@ -26,10 +26,7 @@ private slots:
     void init()
     {
         REQUIRE_LABSIM();
-        if (!f)
-            f = std::make_unique<LinkFixture>();
-        f->reset();
-        f->makeLink(true);
+        LinkFixture::prepare(f, true);
     }
     void cleanupTestCase() { f.reset(); }
 
