@@ -2,16 +2,13 @@
 
 #include "base/AnsiText.h"
 #include "base/Errors.h"
+#include "store/Database.h"
 
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace {
-// The connection carries text as UTF-8, so the driver reports text lengths in bytes, at most
-// four for each character of the column.
-constexpr int kBytesPerCharacter = 4;
-
 // The Firebird driver reports a blob's character set as its precision: text blobs have one,
 // binary blobs none.
 bool isTextBlob(const QSqlField& field)
@@ -39,7 +36,7 @@ ColumnDef columnOf(const QSqlField& field)
     case QMetaType::QDateTime:
         return {field.name(), ColumnType::Timestamp};
     case QMetaType::QString:
-        return {field.name(), ColumnType::Text, qMax(1, int(field.length()) / kBytesPerCharacter)};
+        return {field.name(), ColumnType::Text, qMax(1, Database::characterWidth(field))};
     case QMetaType::QByteArray:
         if (isTextBlob(field))
             return {field.name(), ColumnType::Text, ColumnDef::kUnboundedText};

@@ -96,3 +96,8 @@ QVariant Database::scalar(const QString& sql, const QVariantList& values)
     QSqlQuery query = exec(sql, values);
     return query.next() ? query.value(0) : QVariant();
 }
+
+int Database::characterWidth(const QSqlField& field)
+{
+    return int(field.length() / 4);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -40,6 +41,10 @@ public:
     QVariant scalar(const QString& sql, const QVariantList& values = {});
 
     QSqlDatabase& connection() { return m_db; }
+
+    // Width in characters of a text column of a result: the driver reports bytes of the
+    // connection's UTF-8, four for each character.
+    static int characterWidth(const QSqlField& field);
 
 private:
     QString m_locator;

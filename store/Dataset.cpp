@@ -129,8 +129,7 @@ bool Dataset::hasColumn(const QString& name) const
 int Dataset::columnWidth(const QString& name) const
 {
     const QSqlField field = m_columns.field(name);
-    // the connection carries UTF-8, so the driver reports four bytes for each character
-    return field.metaType().id() == QMetaType::QString && field.length() > 0 ? int(field.length() / 4) : 0;
+    return field.metaType().id() == QMetaType::QString && field.length() > 0 ? Database::characterWidth(field) : 0;
 }
 
 int Dataset::indexOf(const QString& name) const
