@@ -1,4 +1,4 @@
-#include "app/TDM.h"
+#include "workstation/TDM.h"
 #include "base/Errors.h"
 #include "base/ProgramFolder.h"
 #include "ui/FieldpostApplication.h"

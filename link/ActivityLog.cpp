@@ -4,13 +4,14 @@
 #include "base/Clock.h"
 #include "base/DateFormat.h"
 #include "base/Errors.h"
+#include "store/Account.h"
 
 #include <QFile>
 #include <QSaveFile>
 
-ActivityLog::ActivityLog(QString filePath, bool enabled, QString accountNumber, const Clock& clock,
+ActivityLog::ActivityLog(QString filePath, bool enabled, const Account& account, const Clock& clock,
                          std::function<QString()> serviceUrl)
-    : m_filePath(std::move(filePath)), m_enabled(enabled), m_accountNumber(std::move(accountNumber)),
+    : m_filePath(std::move(filePath)), m_enabled(enabled), m_account(account),
       m_clock(clock), m_serviceUrl(std::move(serviceUrl))
 {
     QFile file(m_filePath);
@@ -32,7 +33,7 @@ void ActivityLog::LogActivity(const QString& kind, const QString& detail)
                    QLatin1String(" - ") + kind);
     m_lines.append(QLatin1String("  sql : ") + detail);
     m_lines.append(QLatin1String("  url : ") + m_serviceUrl());
-    m_lines.append(QLatin1String("  Acc : ") + m_accountNumber);
+    m_lines.append(QLatin1String("  Acc : ") + m_account.number);
     m_lines.append(QString(53, u'-'));
 
     QSaveFile file(m_filePath);

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <functional>
 
+struct Account;
 class Clock;
 
 // The trace of every remote call, "DebugFile.txt" in the workstation folder. It is written only
@@ -12,12 +13,11 @@ class ActivityLog
 {
 public:
     // serviceUrl gives the service address at the moment of each entry.
-    ActivityLog(QString filePath, bool enabled, QString accountNumber, const Clock& clock,
+    ActivityLog(QString filePath, bool enabled, const Account& account, const Clock& clock,
                 std::function<QString()> serviceUrl);
 
     bool LogEnabled() const { return m_enabled; }
     void setEnabled(bool enabled) { m_enabled = enabled; }
-    void setAccountNumber(const QString& accountNumber) { m_accountNumber = accountNumber; }
     const QStringList& lines() const { return m_lines; }
     const QString& filePath() const { return m_filePath; }
 
@@ -28,7 +28,7 @@ public:
 private:
     QString m_filePath;
     bool m_enabled;
-    QString m_accountNumber;
+    const Account& m_account;
     const Clock& m_clock;
     std::function<QString()> m_serviceUrl;
     QStringList m_lines;

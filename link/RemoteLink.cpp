@@ -4,6 +4,7 @@
 #include "base/Gzip.h"
 #include "base/Prompter.h"
 #include "link/LinkSettings.h"
+#include "store/Account.h"
 #include "store/Settings.h"
 
 #include <QRegularExpression>
@@ -23,8 +24,8 @@ QString trimControls(const QString& text)
 }
 
 RemoteLink::RemoteLink(const LinkSetup& setup)
-    : m_settings(setup.settings), m_prompter(setup.prompter), m_accountNumber(setup.accountNumber),
-      m_log(setup.folder.filePath(QStringLiteral("DebugFile.txt")), setup.logEnabled, setup.accountNumber,
+    : m_settings(setup.settings), m_prompter(setup.prompter), m_account(setup.account),
+      m_log(setup.folder.filePath(QStringLiteral("DebugFile.txt")), setup.logEnabled, setup.account,
             setup.clock, [this] { return m_serviceUrl; }),
       m_discovery(setup.folder, setup.settings, m_web2, m_rq, m_download, m_log, setup.clock),
       m_proxy(setup.settings, m_web2)
@@ -33,12 +34,6 @@ RemoteLink::RemoteLink(const LinkSetup& setup)
     LinkSettings::applyCaFile(m_settings, m_web2);
     LinkSettings::applyCaFile(m_settings, m_download.client());
     m_proxy.ApplyProxySettings();
-}
-
-void RemoteLink::setAccountNumber(const QString& accountNumber)
-{
-    m_accountNumber = accountNumber;
-    m_log.setAccountNumber(accountNumber);
 }
 
 void RemoteLink::setTimeoutMs(int ms)
@@ -127,13 +122,13 @@ bool RemoteLink::CheckInternet()
 std::optional<QString> RemoteLink::accountLiteral()
 {
     static const QRegularExpression wholeNumber(QStringLiteral("^[0-9]{1,18}$"));
-    const QString account = m_accountNumber.trimmed();
+    const QString account = m_account.number.trimmed();
     if (wholeNumber.match(account).hasMatch())
         return account;
     m_prompter.ShowNotice(QStringLiteral("Account number not valid"),
                           QStringLiteral("The account number \"%1\" is not a whole number; ask the laboratory "
                                          "to set USER.ACCOUNT.")
-                              .arg(m_accountNumber));
+                              .arg(m_account.number));
     return std::nullopt;
 }
 

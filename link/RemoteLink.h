@@ -10,6 +10,7 @@
 
 #include <optional>
 
+struct Account;
 class Clock;
 class Prompter;
 class Settings;
@@ -21,8 +22,8 @@ struct LinkSetup
     Settings& settings;
     Prompter& prompter;
     const Clock& clock;
-    // USER.ACCOUNT as read at start.
-    QString accountNumber;
+    // The data module's account, refreshed in place when the laboratory changes it.
+    const Account& account;
     // The program was started with a command-line argument.
     bool logEnabled = false;
 };
@@ -61,9 +62,6 @@ public:
     void setRemoteOk(bool ok) { m_remoteOk = ok; }
     void showConnectionFail();
 
-    // The account number changes when the account is refreshed from the laboratory.
-    void setAccountNumber(const QString& accountNumber);
-
     bool RemoteOk() const { return m_remoteOk; }
     const QString& ServiceUrl() const { return m_serviceUrl; }
     MemoryTable& vt() { return m_vt; }
@@ -79,7 +77,7 @@ public:
 private:
     Settings& m_settings;
     Prompter& m_prompter;
-    QString m_accountNumber;
+    const Account& m_account;
     HttpClient m_web2;
     HttpRequest m_rq;
     Downloader m_download;

@@ -4,6 +4,7 @@
 #include "base/Prompter.h"
 #include "print/LabelSettings.h"
 #include "print/TZUZuzov.h"
+#include "store/Account.h"
 #include "store/Settings.h"
 
 #include <QLocale>
@@ -27,8 +28,8 @@ int bagCount(Prompter& prompter)
 
 } // namespace
 
-BagLabels::BagLabels(TZUZuzov& driver, const Settings& settings, QString accountName, const Clock& clock)
-    : m_driver(driver), m_settings(settings), m_accountName(std::move(accountName)), m_clock(clock)
+BagLabels::BagLabels(TZUZuzov& driver, const Settings& settings, const Account& account, const Clock& clock)
+    : m_driver(driver), m_settings(settings), m_account(account), m_clock(clock)
 {
 }
 
@@ -39,7 +40,7 @@ void BagLabels::PrintBagLabel(const QString& orderId)
     const int x = label.textMargin;
 
     m_driver.FontSize = 10;
-    m_driver.AddText(x, 18, m_accountName);
+    m_driver.AddText(x, 18, m_account.name);
     m_driver.FontSize = 7;
     m_driver.AddText(x, 123, QStringLiteral("TAVO BAG BARCODE"));
     m_driver.AddText(x, 143, QStringLiteral("ORDER:") + orderId);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 
+struct Account;
 class Clock;
 class Prompter;
 class Settings;
@@ -14,7 +15,7 @@ class TZUZuzov;
 class BagLabels
 {
 public:
-    BagLabels(TZUZuzov& driver, const Settings& settings, QString accountName, const Clock& clock);
+    BagLabels(TZUZuzov& driver, const Settings& settings, const Account& account, const Clock& clock);
 
     void PrintBagLabel(const QString& orderId);
 
@@ -31,6 +32,6 @@ public:
 private:
     TZUZuzov& m_driver;
     const Settings& m_settings;
-    QString m_accountName;
+    const Account& m_account;
     const Clock& m_clock;
 };

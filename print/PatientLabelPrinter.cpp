@@ -3,6 +3,7 @@
 #include "base/CommaText.h"
 #include "print/LabelSettings.h"
 #include "print/TZUZuzov.h"
+#include "store/Account.h"
 #include "store/Database.h"
 #include "store/PatientRecords.h"
 
@@ -24,9 +25,9 @@ QString quotedItem(const QString& item)
 } // namespace
 
 PatientLabelPrinter::PatientLabelPrinter(TZUZuzov& driver, Database& db, const Settings& settings,
-                               PatientRecords& records, QString accountNumber, QString accountName)
+                               PatientRecords& records, const Account& account)
     : m_driver(driver), m_db(db), m_settings(settings), m_records(records),
-      m_accountNumber(std::move(accountNumber)), m_accountName(std::move(accountName))
+      m_account(account)
 {
 }
 
@@ -111,14 +112,14 @@ void PatientLabelPrinter::buildGroupLabel(const QString& departmentCode, const Q
     const int x = label.textMargin;
 
     m_driver.FontSize = 10;
-    m_driver.AddText(x, 18, u'[' + storageCode + QStringLiteral("] ") + m_accountName);
+    m_driver.AddText(x, 18, u'[' + storageCode + QStringLiteral("] ") + m_account.name);
     m_driver.FontSize = 7;
     m_driver.AddText(x, 123, patientValue("patname"));
     m_driver.AddText(x, 143,
                      QStringLiteral("ExLID:%1/Rec:%2").arg(patientValue("EXLABID"), patientValue("SS")));
     m_driver.AddText(x, 162,
                      QStringLiteral("%1-%2-%3 Sex:%4 Age:%5")
-                         .arg(m_accountNumber, remoteLabId.toLower(), departmentCode, patientValue("SEX"),
+                         .arg(m_account.number, remoteLabId.toLower(), departmentCode, patientValue("SEX"),
                               patientValue("AGE") + patientValue("AGEU")));
     m_driver.FontSize = 6;
     const QStringList items = CommaText::read(procedureList);

@@ -5,6 +5,7 @@
 #include <QVariantList>
 #include <functional>
 
+struct Account;
 class Database;
 class PatientRecords;
 class Settings;
@@ -20,7 +21,7 @@ class PatientLabelPrinter
 {
 public:
     PatientLabelPrinter(TZUZuzov& driver, Database& db, const Settings& settings, PatientRecords& records,
-                   QString accountNumber, QString accountName);
+                        const Account& account);
 
     // All labels of the current patient; nothing when the patient has no procedures. Returns the
     // number of labels sent.
@@ -60,6 +61,5 @@ private:
     Database& m_db;
     const Settings& m_settings;
     PatientRecords& m_records;
-    QString m_accountNumber;
-    QString m_accountName;
+    const Account& m_account;
 };

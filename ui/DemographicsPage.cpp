@@ -1,6 +1,6 @@
 #include "ui/DemographicsPage.h"
 
-#include "app/TDM.h"
+#include "workstation/TDM.h"
 #include "ui/ClickableLabel.h"
 #include "ui/DatasetTableModel.h"
 #include "ui/EntryValidator.h"

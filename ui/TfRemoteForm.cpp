@@ -1,6 +1,6 @@
 #include "ui/TfRemoteForm.h"
 
-#include "app/TDM.h"
+#include "workstation/TDM.h"
 #include "ui/ClickableLabel.h"
 #include "ui/DemographicsPage.h"
 #include "ui/FocusHighlighter.h"
@@ -149,7 +149,7 @@ QWidget* TfRemoteForm::buildTitleArea()
     glyphs->addWidget(minimise);
     glyphs->addWidget(close);
     right->addLayout(glyphs);
-    auto* name = new QLabel(m_dm.AccountName);
+    auto* name = new QLabel(m_dm.account().name);
     name->setObjectName(QStringLiteral("lbName"));
     name->setAlignment(Qt::AlignRight);
     right->addWidget(name);

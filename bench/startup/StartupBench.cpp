@@ -2,7 +2,7 @@
 // the floor of an empty main window plus opening the same database and one SELECT.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/startup/bench_startup [runs]
 
-#include "app/TDM.h"
+#include "workstation/TDM.h"
 #include "base/NoticeLog.h"
 #include "store/DatabaseConfig.h"
 #include "store/DatabaseFile.h"

@@ -94,8 +94,8 @@ RemoteLink& LinkFixture::prepare(std::unique_ptr<LinkFixture>& fixture, bool log
 RemoteLink& LinkFixture::makeLink(bool logEnabled, int timeoutMs)
 {
     m_link.reset();
-    m_link = std::make_unique<RemoteLink>(
-        LinkSetup{folder(), settings(), ws.prompter, ws.clock, settings().GetSetting(QStringLiteral("USER.ACCOUNT")), logEnabled});
+    m_account.read(settings());
+    m_link = std::make_unique<RemoteLink>(LinkSetup{folder(), settings(), ws.prompter, ws.clock, m_account, logEnabled});
     m_link->setTimeoutMs(timeoutMs);
     return *m_link;
 }

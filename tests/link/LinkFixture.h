@@ -58,5 +58,6 @@ public:
     TempWorkstation ws;
 
 private:
+    Account m_account;
     std::unique_ptr<RemoteLink> m_link;
 };

@@ -25,10 +25,11 @@ class TestBagLabels : public QObject
     Q_OBJECT
     TempWorkstation ws;
     TDM* dm = nullptr;
+    const Account account{QStringLiteral("1234"), QStringLiteral("NORTH CLINIC"), {}};
 
     BagLabels bags()
     {
-        return BagLabels(dm->labelDriver(), dm->settings(), QStringLiteral("NORTH CLINIC"), ws.clock);
+        return BagLabels(dm->labelDriver(), dm->settings(), account, ws.clock);
     }
 
 private slots:
@@ -36,7 +37,8 @@ private slots:
     {
         REQUIRE_TEST_CUPS();
         dm = &ws.start();
-        dm->AccountNumber = QStringLiteral("1234");
+        dm->settings().PutSetting("USER.ACCOUNT", "1234");
+        dm->readAccountSettings();
         ws.clock.set(QDateTime(QDate(2023, 3, 4), QTime(13, 7, 59)));
     }
 

@@ -66,11 +66,11 @@ class TestPatientLabelPrinter : public QObject
     Q_OBJECT
     TempWorkstation ws;
     TDM* dm = nullptr;
+    const Account account{QStringLiteral("1234"), QStringLiteral("NORTH CLINIC"), {}};
 
     PatientLabelPrinter labels()
     {
-        return PatientLabelPrinter(dm->labelDriver(), dm->database(), dm->settings(), dm->records(),
-                              QStringLiteral("1234"), QStringLiteral("NORTH CLINIC"));
+        return PatientLabelPrinter(dm->labelDriver(), dm->database(), dm->settings(), dm->records(), account);
     }
 
     // Jane with these procedure codes becomes the current patient.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TDM.h"
+#include "workstation/TDM.h"
 #include "base/Clock.h"
 #include "tests/support/ScriptedPrompter.h"
 

@@ -1,6 +1,6 @@
 #include "tools/fieldpostctl/Command.h"
 
-#include "app/TDM.h"
+#include "workstation/TDM.h"
 #include "base/Errors.h"
 #include "print/BagLabels.h"
 #include "print/LabelPreview.h"
@@ -26,8 +26,7 @@ void makeCurrent(TDM& dm, const QString& labId)
 
 PatientLabelPrinter patientLabelPrinter(TDM& dm)
 {
-    return PatientLabelPrinter(dm.labelDriver(), dm.database(), dm.settings(), dm.records(), dm.AccountNumber,
-                          dm.AccountName);
+    return PatientLabelPrinter(dm.labelDriver(), dm.database(), dm.settings(), dm.records(), dm.account());
 }
 
 int printLabels(CommandContext& context)
@@ -50,7 +49,7 @@ int printBag(CommandContext& context)
         throw FieldpostError(QStringLiteral("COUNT \"%1\" is not a number of bags; usage: fieldpostctl %2")
                                  .arg(context.args()[1], kPrintBagUsage));
     TDM& dm = context.workstation();
-    BagLabels bags(dm.labelDriver(), dm.settings(), dm.AccountName, dm.clock());
+    BagLabels bags(dm.labelDriver(), dm.settings(), dm.account(), dm.clock());
     for (int i = 0; i < count; ++i)
         bags.PrintBagLabel(orderId);
     context.out() << count << " bag label(s) of order " << orderId << " sent to "

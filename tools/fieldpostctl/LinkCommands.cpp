@@ -1,6 +1,6 @@
 #include "tools/fieldpostctl/Command.h"
 
-#include "app/TDM.h"
+#include "workstation/TDM.h"
 #include "base/Errors.h"
 #include "base/NoticeLog.h"
 #include "link/RemoteLink.h"
@@ -17,7 +17,7 @@ class CommandLink
 public:
     explicit CommandLink(CommandContext& context)
         : m_dm(context.workstation()),
-          m_link(LinkSetup{m_dm.programFolder(), m_dm.settings(), m_notices, m_dm.clock(), m_dm.AccountNumber,
+          m_link(LinkSetup{m_dm.programFolder(), m_dm.settings(), m_notices, m_dm.clock(), m_dm.account(),
                            m_dm.LogEnabled})
     {
     }

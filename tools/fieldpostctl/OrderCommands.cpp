@@ -1,6 +1,6 @@
 #include "tools/fieldpostctl/Command.h"
 
-#include "app/TDM.h"
+#include "workstation/TDM.h"
 #include "base/Errors.h"
 #include "orders/ListSnapshot.h"
 #include "orders/OrderDocument.h"
@@ -11,7 +11,7 @@ namespace {
 int orderXml(CommandContext& context)
 {
     TDM& dm = context.workstation();
-    OrderDocument document(dm.database(), dm.programFolder(), dm.AccountNumber, dm.OrderId);
+    OrderDocument document(dm.database(), dm.programFolder(), dm.account().number, dm.OrderId);
     const bool ready = document.BuildOrderDocument();
     if (document.patientCount() == 0)
         throw FieldpostError(

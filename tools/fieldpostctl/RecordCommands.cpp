@@ -1,6 +1,6 @@
 #include "tools/fieldpostctl/Command.h"
 
-#include "app/TDM.h"
+#include "workstation/TDM.h"
 #include "base/Errors.h"
 #include "base/NoticeLog.h"
 #include "store/ScriptRunner.h"

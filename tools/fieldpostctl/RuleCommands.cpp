@@ -1,6 +1,6 @@
 #include "tools/fieldpostctl/Command.h"
 
-#include "app/TDM.h"
+#include "workstation/TDM.h"
 #include "base/Errors.h"
 #include "import/rules/DefaultRules.h"
 #include "import/rules/RuleFile.h"

@@ -1,6 +1,6 @@
 #include "tools/fieldpostctl/Command.h"
 
-#include "app/TDM.h"
+#include "workstation/TDM.h"
 #include "store/DatabaseConfig.h"
 #include "store/DatabaseFile.h"
 
@@ -23,8 +23,8 @@ int status(CommandContext& context)
     TDM& dm = context.workstation();
     QTextStream& out = context.out();
     out << "SchemaUpgraded=" << yesNo(dm.SchemaUpgraded) << '\n'
-        << "AccountNumber=" << dm.AccountNumber << '\n'
-        << "AccountName=" << dm.AccountName << '\n'
+        << "AccountNumber=" << dm.account().number << '\n'
+        << "AccountName=" << dm.account().name << '\n'
         << "Database=" << dm.database().locator() << '\n'
         << "DefaultDatabaseFile=" << dm.defaultDatabaseFile() << '\n'
         << "ProgramFolder=" << dm.ProgramFolderPath() << '\n'

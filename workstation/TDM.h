@@ -8,6 +8,7 @@
 #include "import/rules/ValidationRules.h"
 #include "link/RemoteLink.h"
 #include "print/TZUZuzov.h"
+#include "store/Account.h"
 #include "store/Database.h"
 #include "store/InsurerList.h"
 #include "store/PatientRecords.h"
@@ -57,16 +58,10 @@ public:
     // The "Sample Bags" flow: order identifier, count prompt, bag labels.
     void PrintSampleBags();
 
-    // Account values read at start (refreshed by the account update).
+    // The account as read at start; readAccountSettings() refreshes it in place after the
+    // laboratory changed it, and every holder of the reference sees the new values.
+    const Account& account() const { return m_account; }
     void readAccountSettings();
-    QString AccountNumber;
-    QString AccountName;
-    QString AccountPhone;
-    QString AccountFax;
-    QString AccountId;
-    QString AccountEmail;
-    QString LoginUser;
-    QString LoginPassword;
     // Address of the server-list file.
     QString ServerListAddress;
     QString OrderId = QStringLiteral("0000");
@@ -85,6 +80,7 @@ private:
     Prompter& m_prompter;
     const Clock& m_clock;
     IniStore m_ini;
+    Account m_account;
     InsurerList m_insurers;
     QString m_defaultDatabaseFile;
     std::unique_ptr<Database> m_db;

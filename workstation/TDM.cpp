@@ -1,4 +1,4 @@
-#include "app/TDM.h"
+#include "workstation/TDM.h"
 
 #include "base/Errors.h"
 #include "orders/ListSnapshot.h"
@@ -38,21 +38,12 @@ TDM::~TDM()
 
 void TDM::readAccountSettings()
 {
-    AccountNumber = m_settings->GetSetting(QStringLiteral("USER.ACCOUNT"));
-    AccountName = m_settings->GetSetting(QStringLiteral("USER.NAME"));
-    AccountPhone = m_settings->GetSetting(QStringLiteral("USER.PHONE1"));
-    AccountFax = m_settings->GetSetting(QStringLiteral("USER.FAX1"));
-    AccountId = m_settings->GetSetting(QStringLiteral("USER.ACCOUNTID"));
-    AccountEmail = m_settings->GetSetting(QStringLiteral("USER.EMAIL1"));
-    LoginUser = m_settings->GetSetting(QStringLiteral("USER.REMOTE_USER")).toUpper().trimmed();
-    LoginPassword = m_settings->GetSetting(QStringLiteral("USER.REMOTE_PASS")).toUpper().trimmed();
-    if (m_link)
-        m_link->setAccountNumber(AccountNumber);
+    m_account.read(*m_settings);
 }
 
 bool TDM::BuildOrderDocument()
 {
-    return OrderDocument(*m_db, m_folder, AccountNumber, OrderId).BuildOrderDocument();
+    return OrderDocument(*m_db, m_folder, m_account.number, OrderId).BuildOrderDocument();
 }
 
 void TDM::SaveLastList()
@@ -62,19 +53,19 @@ void TDM::SaveLastList()
 
 int TDM::PrintPatientLabels()
 {
-    return PatientLabelPrinter(*m_labelDriver, *m_db, *m_settings, *m_records, AccountNumber, AccountName)
+    return PatientLabelPrinter(*m_labelDriver, *m_db, *m_settings, *m_records, m_account)
         .PrintPatientLabels();
 }
 
 int TDM::PrintProcedureLabels()
 {
-    return PatientLabelPrinter(*m_labelDriver, *m_db, *m_settings, *m_records, AccountNumber, AccountName)
+    return PatientLabelPrinter(*m_labelDriver, *m_db, *m_settings, *m_records, m_account)
         .PrintProcedureLabels();
 }
 
 void TDM::PrintSampleBags()
 {
-    BagLabels(*m_labelDriver, *m_settings, AccountName, m_clock)
+    BagLabels(*m_labelDriver, *m_settings, m_account, m_clock)
         .PrintSampleBags(OrderId, [this] { return BuildOrderDocument(); }, m_prompter);
 }
 
@@ -111,7 +102,7 @@ void TDM::DataModuleCreate()
         {7, "web client and its time-outs",
          [&] {
              m_link = std::make_unique<RemoteLink>(
-                 LinkSetup{m_folder, *m_settings, m_prompter, m_clock, QString(), false});
+                 LinkSetup{m_folder, *m_settings, m_prompter, m_clock, m_account, false});
              m_link->setTimeoutMs(30000);
          }},
         {8, "account settings", [&] { readAccountSettings(); }},

@@ -47,9 +47,9 @@ private slots:
         first.settings().PutSetting("WORKSTATION.NUMBER", "7");
         TDM& second = ws.start();
         QVERIFY(!second.SchemaUpgraded);
-        QCOMPARE(second.AccountNumber, QString("1000"));
-        QCOMPARE(second.AccountName, QString("DEMO CLINIC"));
-        QCOMPARE(second.LoginUser, QString("DEMO"));
+        QCOMPARE(second.account().number, QString("1000"));
+        QCOMPARE(second.account().name, QString("DEMO CLINIC"));
+        QCOMPARE(second.account().loginUser, QString("DEMO"));
         QCOMPARE(second.WorkstationNumber(), 7);
         QVERIFY(second.ServerListAddress.endsWith("servers_dns_emp.ini"));
         QVERIFY(QDir(ws.filePath("import/orders")).exists());
@@ -169,7 +169,7 @@ private slots:
                      .toString()
                      .trimmed(),
                  QString("TCPv4"));
-        QCOMPARE(ws.start().AccountName, QString("SHARED CLINIC"));
+        QCOMPARE(ws.start().account().name, QString("SHARED CLINIC"));
 
         // a wrong password is refused by the server
         ws.stop();
