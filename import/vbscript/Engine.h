@@ -28,6 +28,9 @@ public:
 
     // One call of addCode or eval stops with a Timeout error past this limit (10000 ms unless set).
     void setTimeLimit(std::chrono::milliseconds limit) { m_interpreter.setTimeLimit(limit); }
+    // One call of addCode or eval stops with Out of memory when the heap grows past this limit
+    // (256 MB unless set) while it builds texts.
+    void setMemoryLimit(size_t bytes) { m_interpreter.setMemoryLimit(bytes); }
 
 private:
     Interpreter m_interpreter;

@@ -6,10 +6,27 @@
 
 #include <QVarLengthArray>
 #include <cmath>
+#include <malloc.h>
 
 namespace vbs {
 
 namespace {
+
+// Texts shorter than this are never metered: small ones cannot add up to much before the
+// depth and time limits end a script.
+constexpr qsizetype kLargeText = 64 * 1024;
+constexpr size_t kMeterEvery = size_t(8) << 20;
+
+size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+[[noreturn]] void raiseOutOfMemory()
+{
+    raiseRuntime(ErrorNumber::OutOfMemory);
+}
 
 Variant elementAt(const Variant& array, const Variant& indexValue)
 {
@@ -49,6 +66,8 @@ public:
         if (m_interpreter.m_runDepth++ == 0) {
             m_interpreter.m_deadline = std::chrono::steady_clock::now() + m_interpreter.m_timeLimit;
             m_interpreter.m_currentFrame = &m_interpreter.m_globalFrame;
+            m_interpreter.m_heapBaseline = 0;
+            m_interpreter.m_unmeteredBytes = 0;
         }
     }
     ~RunGuard()
@@ -91,17 +110,25 @@ std::shared_ptr<const Program> Interpreter::parseExpression(const QString& text)
 void Interpreter::runGlobal(const QString& code)
 {
     RunGuard run(*this);
-    const std::shared_ptr<const Program> program = parseScript(code);
-    m_globalFrame.source = program->source.get();
-    executeProgram(*program, m_globalFrame);
+    try {
+        const std::shared_ptr<const Program> program = parseScript(code);
+        m_globalFrame.source = program->source.get();
+        executeProgram(*program, m_globalFrame);
+    } catch (const std::bad_alloc&) {
+        raiseOutOfMemory();
+    }
 }
 
 Variant Interpreter::evaluateGlobal(const QString& expression)
 {
     RunGuard run(*this);
-    const std::shared_ptr<const Program> program = parseExpression(expression);
-    m_globalFrame.source = program->source.get();
-    return evaluate(*program->expression, m_globalFrame);
+    try {
+        const std::shared_ptr<const Program> program = parseExpression(expression);
+        m_globalFrame.source = program->source.get();
+        return evaluate(*program->expression, m_globalFrame);
+    } catch (const std::bad_alloc&) {
+        raiseOutOfMemory();
+    }
 }
 
 void Interpreter::setGlobal(const QString& name, const Variant& value)
@@ -135,6 +162,19 @@ void Interpreter::tick()
     if ((++m_ticks & 0xFF) == 0 && std::chrono::steady_clock::now() > m_deadline)
         raiseError(ErrorKind::Timeout, ErrorNumber::Timeout,
                    QStringLiteral("Script timed out after %1 ms").arg(m_timeLimit.count()));
+}
+
+void Interpreter::meterText(qsizetype length)
+{
+    m_unmeteredBytes += size_t(length) * sizeof(QChar);
+    if (m_unmeteredBytes < kMeterEvery)
+        return;
+    m_unmeteredBytes = 0;
+    const size_t inUse = heapInUse();
+    if (m_heapBaseline == 0)
+        m_heapBaseline = inUse > kMeterEvery ? inUse - kMeterEvery : 0;
+    else if (inUse > m_heapBaseline && inUse - m_heapBaseline > m_memoryLimit)
+        raiseOutOfMemory();
 }
 
 void Interpreter::recordError(const ScriptError& error)
@@ -288,8 +328,9 @@ Interpreter::Flow Interpreter::executeFor(const ForStmt& statement, Frame& frame
         counter = &declareVariable(statement.variable, frame);
         *counter = applyBinary(BinaryOp::Add, *counter,
                                statement.step ? Variant::fromDouble(step) : Variant::fromLong(1));
-        if (counter->type() == VarType::Double && step == std::trunc(step) && from.type() == VarType::Long)
-            *counter = Variant::fromWhole(int64_t(counter->realValue()));
+        if (counter->type() == VarType::Double && step == std::trunc(step) && from.type() == VarType::Long &&
+            std::abs(counter->realValue()) <= std::numeric_limits<int32_t>::max())
+            *counter = Variant::fromLong(int32_t(counter->realValue()));
     }
 }
 
@@ -460,24 +501,32 @@ Variant Interpreter::evaluateOperation(const Expr& expr, Frame& frame)
 {
     DepthGuard depth(*this);
     try {
-        switch (expr.kind) {
-        case ExprKind::Call:
-            return evaluateCall(expr, frame);
-        case ExprKind::Member:
-            return evaluateMember(expr, frame);
-        case ExprKind::Unary:
-            return applyUnary(expr.unary, evaluate(*expr.children[0], frame));
-        case ExprKind::Index: {
-            const Variant array = evaluate(*expr.children[0], frame);
-            return elementAt(array, evaluate(*expr.children[1], frame));
-        }
-        default: {
-            const Variant left = evaluate(*expr.children[0], frame);
-            return applyBinary(expr.binary, left, evaluate(*expr.children[1], frame));
-        }
-        }
+        Variant result = operate(expr, frame);
+        if (result.isString() && result.string().size() >= kLargeText)
+            meterText(result.string().size());
+        return result;
     } catch (const ScriptError& error) {
         rethrowAt(error, expr, frame);
+    }
+}
+
+Variant Interpreter::operate(const Expr& expr, Frame& frame)
+{
+    switch (expr.kind) {
+    case ExprKind::Call:
+        return evaluateCall(expr, frame);
+    case ExprKind::Member:
+        return evaluateMember(expr, frame);
+    case ExprKind::Unary:
+        return applyUnary(expr.unary, evaluate(*expr.children[0], frame));
+    case ExprKind::Index: {
+        const Variant array = evaluate(*expr.children[0], frame);
+        return elementAt(array, evaluate(*expr.children[1], frame));
+    }
+    default: {
+        const Variant left = evaluate(*expr.children[0], frame);
+        return applyBinary(expr.binary, left, evaluate(*expr.children[1], frame));
+    }
     }
 }
 

@@ -87,6 +87,9 @@ public:
     Variant global(const QString& name) const;
 
     void setTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }
+    // How much the heap may grow during one call from the host before the script stops with
+    // Out of memory.
+    void setMemoryLimit(size_t bytes) { m_memoryLimit = bytes; }
 
     ErrorState& errorState() { return m_error; }
 
@@ -94,6 +97,7 @@ public:
     Variant evaluateText(const QString& expression);
 
     static constexpr int kMaxDepth = 2000;
+    static constexpr size_t kDefaultMemoryLimit = size_t(256) << 20;
     static constexpr int kParseCacheSize = 512;
 
 private:
@@ -119,6 +123,7 @@ private:
     // Expressions
     Variant evaluate(const Expr& expr, Frame& frame);
     [[gnu::noinline]] Variant evaluateOperation(const Expr& expr, Frame& frame);
+    Variant operate(const Expr& expr, Frame& frame);
     Variant evaluateName(const Expr& expr, Frame& frame);
     Variant evaluateCall(const Expr& expr, Frame& frame);
     Variant evaluateMember(const Expr& expr, Frame& frame);
@@ -134,6 +139,8 @@ private:
     const FunctionDef* findFunction(int name) const;
 
     void tick();
+    // Counts a text an operation built; past a few megabytes of large texts the heap is measured.
+    void meterText(qsizetype length);
     void recordError(const ScriptError& error);
     [[noreturn]] void rethrowAt(const ScriptError& error, const Expr& expr, const Frame& frame);
 
@@ -153,6 +160,10 @@ private:
 
     std::chrono::milliseconds m_timeLimit{10000};
     std::chrono::steady_clock::time_point m_deadline;
+    size_t m_memoryLimit = kDefaultMemoryLimit;
+    // Heap in use when the running call first built large texts; 0 until then.
+    size_t m_heapBaseline = 0;
+    size_t m_unmeteredBytes = 0;
     int m_runDepth = 0;
     int m_depth = 0;
     unsigned m_ticks = 0;

@@ -35,6 +35,14 @@ Variant numericOperand(const Variant& v)
     return v;
 }
 
+// Past the largest double a result is no number the engine can hold.
+Variant finite(double value)
+{
+    if (!std::isfinite(value))
+        raiseRuntime(ErrorNumber::Overflow);
+    return Variant::fromDouble(value);
+}
+
 Variant arithmetic(BinaryOp op, const Variant& rawLeft, const Variant& rawRight)
 {
     const Variant left = numericOperand(rawLeft);
@@ -47,23 +55,23 @@ Variant arithmetic(BinaryOp op, const Variant& rawLeft, const Variant& rawRight)
             return Variant::fromWhole(wholeOf(left) + wholeOf(right));
         if (date)
             return Variant::fromDate(checkedDate(left.toDouble() + right.toDouble()));
-        return Variant::fromDouble(left.toDouble() + right.toDouble());
+        return finite(left.toDouble() + right.toDouble());
     case BinaryOp::Subtract:
         if (whole)
             return Variant::fromWhole(wholeOf(left) - wholeOf(right));
         // A date less a date is a number of days; a date less days is a date.
         if (left.type() == VarType::Date && right.type() != VarType::Date)
             return Variant::fromDate(checkedDate(left.toDouble() - right.toDouble()));
-        return Variant::fromDouble(left.toDouble() - right.toDouble());
+        return finite(left.toDouble() - right.toDouble());
     case BinaryOp::Multiply:
         if (whole)
             return Variant::fromWhole(wholeOf(left) * wholeOf(right));
-        return Variant::fromDouble(left.toDouble() * right.toDouble());
+        return finite(left.toDouble() * right.toDouble());
     case BinaryOp::Divide: {
         const double divisor = right.toDouble();
         if (divisor == 0)
             raiseRuntime(left.toDouble() == 0 ? ErrorNumber::Overflow : ErrorNumber::DivisionByZero);
-        return Variant::fromDouble(left.toDouble() / divisor);
+        return finite(left.toDouble() / divisor);
     }
     case BinaryOp::IntDivide:
     case BinaryOp::Modulo: {

@@ -6,6 +6,7 @@
 #include "import/vbscript/ScriptError.h"
 
 #include <array>
+#include <cmath>
 
 namespace vbs {
 namespace {
@@ -610,6 +611,10 @@ ExprPtr Parser::literal(const Token& token)
         if (!number)
             fail(QStringLiteral("Invalid number"), token.pos);
         const bool whole = !token.text.contains(u'.') && !token.text.contains(u'e', Qt::CaseInsensitive);
+        // A whole number constant is held in 64 bits while it is read; past them it cannot be.
+        if (whole && !(std::abs(*number) < 0x1p63))
+            raiseError(ErrorKind::Syntax, ErrorNumber::Overflow, standardDescription(ErrorNumber::Overflow),
+                       token.pos, *m_source);
         node->value = whole || token.text.startsWith(u'&') ? Variant::fromWhole(int64_t(*number))
                                                            : Variant::fromDouble(*number);
         break;

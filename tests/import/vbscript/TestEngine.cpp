@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <sys/resource.h>
 
 using namespace std::chrono_literals;
 
@@ -161,7 +162,39 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(vbs::ScriptError, engine.addCode(code));
     }
 
+    void growingTextsStopWithinTheMemoryLimit_data()
+    {
+        QTest::addColumn<QString>("code");
+        // Every level of the recursion holds its own copy of a text of 32 MB.
+        QTest::newRow("recursion") << "Function Deep(s) : Deep = Deep(s & \"x\") : End Function\n"
+                                      "x = Deep(Space(16000000))";
+        QTest::newRow("array of texts") << "Dim a(1000)\nFor i = 0 To 1000 : a(i) = Space(16000000) : Next";
+    }
+    void growingTextsStopWithinTheMemoryLimit()
+    {
+        QFETCH(QString, code);
+        vbs::Engine engine(m_prompter, m_clock);
+        const long peakBefore = peakResidentKb();
+        try {
+            engine.addCode(code);
+            QFAIL("the script did not stop");
+        } catch (const vbs::ScriptError& e) {
+            // not the time limit: the meter stopped it first
+            QCOMPARE(e.number(), vbs::ErrorNumber::OutOfMemory);
+        }
+        // Far from the limit's figures: without the meter the recursion takes gigabytes.
+        QVERIFY2(peakResidentKb() - peakBefore < 600 * 1024, qPrintable(QString::number(peakResidentKb())));
+        QCOMPARE(engine.eval("Len(Space(1000))").toLong(), 1000);
+    }
+
 private:
+    static long peakResidentKb()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_maxrss;
+    }
+
     ScriptedPrompter m_prompter;
     FixedClock m_clock{QDateTime(QDate(2024, 3, 15), QTime(9, 0))};
 };

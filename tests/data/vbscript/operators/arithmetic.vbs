@@ -30,3 +30,9 @@ x = 1 / 0                ' error: Division by zero
 x = 1 \ 0                ' error: Division by zero
 x = 5 Mod 0              ' error: Division by zero
 x = (-8) ^ 0.5           ' error: Invalid procedure call
+x = 1E+308 * 10          ' error: Overflow
+x = 1E+308 + 1E+308      ' error: Overflow
+x = -1E+308 - 1E+308     ' error: Overflow
+x = 1E+308 / 1E-10       ' error: Overflow
+x = CDbl("1E+308") * 10  ' error: Overflow
+1E+308 * 1               ' expect: 1E+308

@@ -23,3 +23,6 @@ Null                     ' expect: <Null>
 #14:30#                  ' expect: 02:30:00 PM
 TypeName(#1/15/1980#)    ' expect: Date
 neverAssigned            ' expect: <Empty>
+9223372036854774784      ' expect: 9.22337203685477E+18
+x = 9223372036854775808  ' error: Overflow
+x = 99999999999999999999 ' error: Overflow
