@@ -1,6 +1,7 @@
 #include "import/rules/RuleFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <sys/stat.h>
 
 bool RuleFile::Identity::operator==(const Identity& other) const
@@ -35,6 +36,14 @@ void RuleFile::lookUpPath()
 
 void RuleFile::refresh()
 {
+    if (!m_watch) {
+        // Watching starts before the first read, so no edit falls between the two.
+        lookUpPath();
+        m_watch = std::make_unique<FileChangeWatch>(QFileInfo(m_path).absolutePath(),
+                                                    QLatin1String(kName) + QLatin1String(".INI"));
+    }
+    if (m_loaded && !m_watch->mayHaveChanged())
+        return;
     // The name is looked up again while the file is missing: a site may create it in any letter case.
     if (m_path.isEmpty() || !m_identity.exists)
         lookUpPath();

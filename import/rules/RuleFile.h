@@ -2,13 +2,16 @@
 
 #include "base/IniFile.h"
 #include "base/IniStore.h"
+#include "import/rules/FileChangeWatch.h"
 
 #include <QHash>
+#include <memory>
 #include <sys/types.h>
 
 // IMPORT.INI as the rules read it, field after field: parsed once and parsed again only when the
 // file on disk changed (another size, time stamp or file), so an edit takes effect with the next
-// field without reading the file for every field.
+// field without reading the file for every field. The file is looked at only after the folder's
+// change notices named it.
 class RuleFile
 {
 public:
@@ -54,4 +57,5 @@ private:
     // comparing it with every line before it, and the import asks for the same keys field after field.
     QHash<Place, QString> m_values;
     bool m_loaded = false;
+    std::unique_ptr<FileChangeWatch> m_watch;
 };

@@ -325,6 +325,18 @@ private slots:
                  QString("three"));
     }
 
+    void fileReplacedByRenameTakesEffectWithTheNextField()
+    {
+        TestData::writeFile(iniPath(), "[VALIDATION2]\r\nVALID.ROOM=len(x)<10| 'one' |\r\n");
+        QCOMPARE(m_rules->EvaluateRule("VALIDATION2", "VALID.ROOM", "d", "S", "12"), QString("one"));
+        // As editors save: a new file renamed over the old one, here in another letter case.
+        const QString edited = m_dir->filePath("edited.tmp");
+        TestData::writeFile(edited, "[VALIDATION2]\r\nVALID.ROOM=len(x)<10| 'two' |\r\n");
+        QFile::remove(iniPath());
+        QVERIFY(QFile::rename(edited, m_dir->filePath("import.ini")));
+        QCOMPARE(m_rules->EvaluateRule("VALIDATION2", "VALID.ROOM", "d", "S", "12"), QString("two"));
+    }
+
     void failingStatementsAreReportedAndImportGoesOn_data()
     {
         QTest::addColumn<QString>("type");
