@@ -22,88 +22,129 @@ bool isNameChar(QChar c)
 
 } // namespace
 
+// Reads the three parts of an expression from left to right.
+class TableFilter::Scanner
+{
+public:
+    explicit Scanner(const QString& expression) : m_s(expression) {}
+
+    [[noreturn]] void fail(const QString& why) const { malformed(m_s, why); }
+
+    QString columnName()
+    {
+        skipBlanks();
+        const qsizetype start = m_pos;
+        if (atEnd() || !isNameStart(m_s[m_pos]))
+            fail(QStringLiteral("it must begin with a column name"));
+        while (!atEnd() && isNameChar(m_s[m_pos]))
+            ++m_pos;
+        return m_s.mid(start, m_pos - start);
+    }
+
+    Op op()
+    {
+        skipBlanks();
+        if (QStringView(m_s).mid(m_pos, 4).compare(QLatin1String("like"), Qt::CaseInsensitive) == 0 &&
+            (m_pos + 4 >= m_s.size() || !isNameChar(m_s[m_pos + 4]))) {
+            m_pos += 4;
+            return Op::Like;
+        }
+        // Two-character symbols first, so "<=" is not read as "<".
+        static const QList<QPair<QString, Op>> operators = {{QStringLiteral("<>"), Op::NotEqual},
+                                                            {QStringLiteral("<="), Op::LessOrEqual},
+                                                            {QStringLiteral(">="), Op::GreaterOrEqual},
+                                                            {QStringLiteral("="), Op::Equal},
+                                                            {QStringLiteral("<"), Op::Less},
+                                                            {QStringLiteral(">"), Op::Greater}};
+        for (const auto& [symbol, op] : operators) {
+            if (QStringView(m_s).mid(m_pos).startsWith(symbol)) {
+                m_pos += symbol.size();
+                return op;
+            }
+        }
+        fail(QStringLiteral("expected like, =, <>, <, <=, > or >= after the column name"));
+    }
+
+    bool operandIsQuoted()
+    {
+        skipBlanks();
+        return !atEnd() && m_s[m_pos] == QLatin1Char('\'');
+    }
+
+    // The rest of the expression, unquoted; a doubled quote inside quotes stands for one.
+    QString operand()
+    {
+        if (!operandIsQuoted()) {
+            const QString bare = m_s.mid(m_pos).trimmed();
+            if (bare.isEmpty())
+                fail(QStringLiteral("a value must follow the operator"));
+            return bare;
+        }
+        const QString quoted = quotedText();
+        skipBlanks();
+        if (!atEnd())
+            fail(QStringLiteral("unexpected text after the value"));
+        return quoted;
+    }
+
+private:
+    bool atEnd() const { return m_pos >= m_s.size(); }
+
+    void skipBlanks()
+    {
+        while (!atEnd() && m_s[m_pos].isSpace())
+            ++m_pos;
+    }
+
+    QString quotedText()
+    {
+        QString text;
+        ++m_pos;
+        while (!atEnd()) {
+            if (m_s[m_pos] != QLatin1Char('\'')) {
+                text += m_s[m_pos++];
+            } else if (m_pos + 1 < m_s.size() && m_s[m_pos + 1] == QLatin1Char('\'')) {
+                text += QLatin1Char('\'');
+                m_pos += 2;
+            } else {
+                ++m_pos;
+                return text;
+            }
+        }
+        fail(QStringLiteral("the quoted value has no closing quote"));
+    }
+
+    const QString& m_s;
+    qsizetype m_pos = 0;
+};
+
 TableFilter::TableFilter(const QString& expression, const QList<ColumnDef>& columns)
 {
-    const QString& s = expression;
-    qsizetype pos = 0;
-    auto skipBlanks = [&] {
-        while (pos < s.size() && s[pos].isSpace())
-            ++pos;
-    };
+    Scanner scanner(expression);
+    findColumn(scanner, scanner.columnName(), columns);
+    m_op = scanner.op();
+    const bool quoted = scanner.operandIsQuoted();
+    const QString operand = scanner.operand();
+    if (m_op == Op::Like && !quoted)
+        scanner.fail(QStringLiteral("the pattern of like must be quoted"));
+    setOperand(scanner, operand);
+}
 
-    skipBlanks();
-    const qsizetype nameStart = pos;
-    if (pos >= s.size() || !isNameStart(s[pos]))
-        malformed(expression, QStringLiteral("it must begin with a column name"));
-    while (pos < s.size() && isNameChar(s[pos]))
-        ++pos;
-    const QString name = s.mid(nameStart, pos - nameStart);
+void TableFilter::findColumn(const Scanner& scanner, const QString& name, const QList<ColumnDef>& columns)
+{
     for (qsizetype i = 0; i < columns.size(); ++i) {
         if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0) {
             m_columnIndex = int(i);
             m_column = columns[i];
-            break;
+            return;
         }
     }
-    if (m_columnIndex < 0)
-        malformed(expression, QStringLiteral("the table has no column %1").arg(name));
+    scanner.fail(QStringLiteral("the table has no column %1").arg(name));
+}
 
-    skipBlanks();
-    static const QList<QPair<QString, Op>> operators = {{QStringLiteral("<>"), Op::NotEqual},
-                                                        {QStringLiteral("<="), Op::LessOrEqual},
-                                                        {QStringLiteral(">="), Op::GreaterOrEqual},
-                                                        {QStringLiteral("="), Op::Equal},
-                                                        {QStringLiteral("<"), Op::Less},
-                                                        {QStringLiteral(">"), Op::Greater}};
-    bool found = false;
-    if (QStringView(s).mid(pos, 4).compare(QLatin1String("like"), Qt::CaseInsensitive) == 0 &&
-        (pos + 4 >= s.size() || !isNameChar(s[pos + 4]))) {
-        m_op = Op::Like;
-        pos += 4;
-        found = true;
-    }
-    for (const auto& [symbol, op] : operators) {
-        if (!found && QStringView(s).mid(pos).startsWith(symbol)) {
-            m_op = op;
-            pos += symbol.size();
-            found = true;
-        }
-    }
-    if (!found)
-        malformed(expression, QStringLiteral("expected like, =, <>, <, <=, > or >= after the column name"));
-
-    skipBlanks();
-    QString operand;
-    const bool quoted = pos < s.size() && s[pos] == QLatin1Char('\'');
-    if (quoted) {
-        ++pos;
-        bool closed = false;
-        while (pos < s.size()) {
-            if (s[pos] == QLatin1Char('\'')) {
-                if (pos + 1 < s.size() && s[pos + 1] == QLatin1Char('\'')) {
-                    operand += QLatin1Char('\'');
-                    pos += 2;
-                    continue;
-                }
-                ++pos;
-                closed = true;
-                break;
-            }
-            operand += s[pos++];
-        }
-        if (!closed)
-            malformed(expression, QStringLiteral("the quoted value has no closing quote"));
-        skipBlanks();
-        if (pos < s.size())
-            malformed(expression, QStringLiteral("unexpected text after the value"));
-    } else {
-        operand = s.mid(pos).trimmed();
-        if (operand.isEmpty())
-            malformed(expression, QStringLiteral("a value must follow the operator"));
-    }
-    if (m_op == Op::Like && !quoted)
-        malformed(expression, QStringLiteral("the pattern of like must be quoted"));
-
+// Converts the operand once to what the column's values are compared with.
+void TableFilter::setOperand(const Scanner& scanner, const QString& operand)
+{
     if (m_op == Op::Like) {
         m_text = operand.toCaseFolded();
         return;
@@ -114,15 +155,16 @@ TableFilter::TableFilter(const QString& expression, const QList<ColumnDef>& colu
         bool ok = false;
         m_number = operand.trimmed().toDouble(&ok);
         if (!ok)
-            malformed(expression, QStringLiteral("%1 is not a number").arg(operand));
+            scanner.fail(QStringLiteral("%1 is not a number").arg(operand));
         break;
     }
     case ColumnType::Date:
     case ColumnType::Timestamp:
         try {
-            m_moment = ColumnValue::convert(ColumnDef{name, ColumnType::Timestamp}, operand).toDateTime();
+            m_moment =
+                ColumnValue::convert(ColumnDef{m_column.name, ColumnType::Timestamp}, operand).toDateTime();
         } catch (const FieldpostError&) {
-            malformed(expression, QStringLiteral("%1 is not a date").arg(operand));
+            scanner.fail(QStringLiteral("%1 is not a date").arg(operand));
         }
         break;
     case ColumnType::Text:

@@ -25,6 +25,10 @@ public:
 
 private:
     enum class Op { Like, Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual };
+    class Scanner;
+
+    void findColumn(const Scanner& scanner, const QString& name, const QList<ColumnDef>& columns);
+    void setOperand(const Scanner& scanner, const QString& operand);
 
     bool likeMatches(const QString& value) const;
     bool compareResult(int order) const;

@@ -3,9 +3,9 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <curl/curl.h>
-#include <openssl/ssl.h>
 #include <memory>
 #include <mutex>
+#include <openssl/ssl.h>
 
 namespace {
 void initCurlOnce()
@@ -50,7 +50,7 @@ curl_off_t bytesMoved(CURL* easy)
     curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &up);
     return down + up;
 }
-}
+} // namespace
 
 HttpClient::HttpClient()
 {
@@ -63,31 +63,48 @@ void HttpClient::setCredentials(const QString& user, const QString& password)
     m_password = password;
 }
 
+// One request's handles and every buffer libcurl keeps a pointer to, alive until the exchange ends.
+struct HttpClient::Transfer
+{
+    std::unique_ptr<CURL, EasyDeleter> easy{curl_easy_init()};
+    std::unique_ptr<CURLM, MultiDeleter> multi{curl_multi_init()};
+    std::unique_ptr<curl_slist, ListDeleter> headers;
+    char errorText[CURL_ERROR_SIZE] = {};
+    QByteArray caFile;
+    QByteArray body;
+    CURLcode code = CURLE_OPERATION_TIMEDOUT;
+
+    CURL* handle() const { return easy.get(); }
+};
+
 HttpResult HttpClient::send(HttpMethod method, const QString& url, const HttpRequest& request)
 {
-    HttpResult result;
-    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
-    if (!easy || !multi) {
-        result.error = QStringLiteral("The HTTP client could not be created.");
-        return result;
+    Transfer transfer;
+    if (!transfer.easy || !transfer.multi) {
+        HttpResult failed;
+        failed.error = QStringLiteral("The HTTP client could not be created.");
+        return failed;
     }
-    CURL* e = easy.get();
-    char errorText[CURL_ERROR_SIZE] = {};
-    const QByteArray urlBytes = url.toUtf8();
-    const QByteArray agent = userAgent().toLatin1();
-    const QByteArray user = m_user.toUtf8();
-    const QByteArray password = m_password.toUtf8();
-    const QByteArray caFile = QFileInfo(m_caFile).absoluteFilePath().toLocal8Bit();
-    const QByteArray body = request.body();
-    const bool withBody = !request.fields().isEmpty() || method == HttpMethod::Post;
+    QByteArray answer;
+    setConnectionOptions(transfer, url);
+    setProxyOptions(transfer);
+    setRequestOptions(transfer, method, request, &answer);
+    const bool stalled = !perform(transfer);
+    HttpResult result = outcome(transfer, url, stalled);
+    result.body = std::move(answer);
+    return result;
+}
 
-    curl_easy_setopt(e, CURLOPT_URL, urlBytes.constData());
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorText);
+void HttpClient::setConnectionOptions(Transfer& transfer, const QString& url) const
+{
+    CURL* e = transfer.handle();
+    // libcurl copies the texts it is given, except the error buffer and the callback data.
+    curl_easy_setopt(e, CURLOPT_URL, url.toUtf8().constData());
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, transfer.errorText);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     // Credentials travel on every request, so only an encrypted channel is acceptable.
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, user.isEmpty() ? "http,https" : "https");
-    curl_easy_setopt(e, CURLOPT_USERAGENT, agent.constData());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, m_user.isEmpty() ? "http,https" : "https");
+    curl_easy_setopt(e, CURLOPT_USERAGENT, userAgent().toLatin1().constData());
     curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(m_timeoutMs));
@@ -95,63 +112,73 @@ HttpResult HttpClient::send(HttpMethod method, const QString& url, const HttpReq
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(e, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1));
     if (!m_caFile.isEmpty()) {
+        transfer.caFile = QFileInfo(m_caFile).absoluteFilePath().toLocal8Bit();
         curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, addCaFile);
-        curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &caFile);
+        curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &transfer.caFile);
     }
     if (!m_user.isEmpty()) {
         curl_easy_setopt(e, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
-        curl_easy_setopt(e, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(e, CURLOPT_PASSWORD, password.constData());
+        curl_easy_setopt(e, CURLOPT_USERNAME, m_user.toUtf8().constData());
+        curl_easy_setopt(e, CURLOPT_PASSWORD, m_password.toUtf8().constData());
     }
+}
 
-    QByteArray proxyHost;
-    QByteArray proxyUser;
-    QByteArray proxyPassword;
-    if (m_proxy && !m_proxy->host.isEmpty()) {
-        proxyHost = m_proxy->host.toUtf8();
-        proxyUser = m_proxy->user.toUtf8();
-        proxyPassword = m_proxy->password.toUtf8();
-        curl_easy_setopt(e, CURLOPT_PROXY, proxyHost.constData());
-        curl_easy_setopt(e, CURLOPT_PROXYPORT, long(m_proxy->port));
-        curl_easy_setopt(e, CURLOPT_PROXYTYPE, long(CURLPROXY_HTTP));
-        curl_easy_setopt(e, CURLOPT_HTTPPROXYTUNNEL, 1L);
-        curl_easy_setopt(e, CURLOPT_PROXYAUTH, long(CURLAUTH_BASIC));
-        curl_easy_setopt(e, CURLOPT_PROXYUSERNAME, proxyUser.constData());
-        curl_easy_setopt(e, CURLOPT_PROXYPASSWORD, proxyPassword.constData());
-    } else {
+void HttpClient::setProxyOptions(Transfer& transfer) const
+{
+    CURL* e = transfer.handle();
+    if (!m_proxy || m_proxy->host.isEmpty()) {
         // The proxy is the workstation's own setting; the environment's proxy variables do not apply.
         curl_easy_setopt(e, CURLOPT_PROXY, "");
+        return;
     }
+    curl_easy_setopt(e, CURLOPT_PROXY, m_proxy->host.toUtf8().constData());
+    curl_easy_setopt(e, CURLOPT_PROXYPORT, long(m_proxy->port));
+    curl_easy_setopt(e, CURLOPT_PROXYTYPE, long(CURLPROXY_HTTP));
+    curl_easy_setopt(e, CURLOPT_HTTPPROXYTUNNEL, 1L);
+    curl_easy_setopt(e, CURLOPT_PROXYAUTH, long(CURLAUTH_BASIC));
+    curl_easy_setopt(e, CURLOPT_PROXYUSERNAME, m_proxy->user.toUtf8().constData());
+    curl_easy_setopt(e, CURLOPT_PROXYPASSWORD, m_proxy->password.toUtf8().constData());
+}
 
+void HttpClient::setRequestOptions(Transfer& transfer, HttpMethod method, const HttpRequest& request,
+                                   QByteArray* answer)
+{
+    CURL* e = transfer.handle();
     const QByteArray accept = "Accept: " + request.accept().toLatin1();
     curl_slist* headers = curl_slist_append(nullptr, accept.constData());
     // The service answers at once; waiting for "100 Continue" would only add a delay.
     headers = curl_slist_append(headers, "Expect:");
-    if (withBody) {
+    if (!request.fields().isEmpty() || method == HttpMethod::Post) {
+        transfer.body = request.body();
         headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, body.constData());
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(transfer.body.size()));
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, transfer.body.constData());
         if (method == HttpMethod::Get)
             curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "GET");
     } else {
         curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
     }
-    std::unique_ptr<curl_slist, ListDeleter> headerList(headers);
+    transfer.headers.reset(headers);
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &result.body);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, answer);
+}
 
-    curl_multi_add_handle(multi.get(), e);
+bool HttpClient::perform(Transfer& transfer) const
+{
+    CURL* e = transfer.handle();
+    CURLM* multi = transfer.multi.get();
+    curl_multi_add_handle(multi, e);
     QElapsedTimer sinceProgress;
     sinceProgress.start();
     curl_off_t lastMoved = 0;
     bool stalled = false;
     int running = 1;
     while (true) {
-        curl_multi_perform(multi.get(), &running);
+        curl_multi_perform(multi, &running);
         if (running == 0)
             break;
-        curl_multi_poll(multi.get(), nullptr, 0, 50, nullptr);
+        curl_multi_poll(multi, nullptr, 0, 50, nullptr);
         if (m_waitHook)
             m_waitHook();
         const curl_off_t moved = bytesMoved(e);
@@ -163,21 +190,24 @@ HttpResult HttpClient::send(HttpMethod method, const QString& url, const HttpReq
             break;
         }
     }
-
-    CURLcode code = CURLE_OPERATION_TIMEDOUT;
     int pending = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi.get(), &pending)) {
+    while (CURLMsg* message = curl_multi_info_read(multi, &pending)) {
         if (message->msg == CURLMSG_DONE)
-            code = message->data.result;
+            transfer.code = message->data.result;
     }
-    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &result.status);
-    curl_multi_remove_handle(multi.get(), e);
+    curl_multi_remove_handle(multi, e);
+    return !stalled;
+}
 
+HttpResult HttpClient::outcome(Transfer& transfer, const QString& url, bool stalled) const
+{
+    HttpResult result;
+    curl_easy_getinfo(transfer.handle(), CURLINFO_RESPONSE_CODE, &result.status);
     if (stalled) {
         result.error = QStringLiteral("No answer from %1 within %2 ms.").arg(url).arg(m_timeoutMs);
-    } else if (code != CURLE_OK) {
-        const QString detail = errorText[0] ? QString::fromLocal8Bit(errorText)
-                                            : QString::fromLatin1(curl_easy_strerror(code));
+    } else if (transfer.code != CURLE_OK) {
+        const QString detail = transfer.errorText[0] ? QString::fromLocal8Bit(transfer.errorText)
+                                                     : QString::fromLatin1(curl_easy_strerror(transfer.code));
         result.error = QStringLiteral("%1: %2").arg(url, detail);
     } else if (result.status >= 400) {
         result.error = QStringLiteral("%1 answered HTTP status %2.").arg(url).arg(result.status);

@@ -33,7 +33,10 @@ class HttpClient
 {
 public:
     static constexpr int kDefaultTimeoutMs = 30000;
-    static QString userAgent() { return QStringLiteral("Mozilla/4.0 (compatible; Clever Internet Suite 6.2)"); }
+    static QString userAgent()
+    {
+        return QStringLiteral("Mozilla/4.0 (compatible; Clever Internet Suite 6.2)");
+    }
 
     HttpClient();
 
@@ -53,6 +56,16 @@ public:
     HttpResult send(HttpMethod method, const QString& url, const HttpRequest& request);
 
 private:
+    struct Transfer;
+
+    void setConnectionOptions(Transfer& transfer, const QString& url) const;
+    void setProxyOptions(Transfer& transfer) const;
+    static void setRequestOptions(Transfer& transfer, HttpMethod method, const HttpRequest& request,
+                                  QByteArray* answer);
+    // Runs the exchange to its end; false when nothing moved for longer than the time-out.
+    bool perform(Transfer& transfer) const;
+    HttpResult outcome(Transfer& transfer, const QString& url, bool stalled) const;
+
     QString m_user;
     QString m_password;
     int m_timeoutMs = kDefaultTimeoutMs;
