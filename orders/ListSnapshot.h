@@ -2,9 +2,11 @@
 
 #include "base/ProgramFolder.h"
 
+#include <QList>
 #include <QString>
 
 class Clock;
+class MemoryTable;
 class Database;
 class Settings;
 
@@ -23,10 +25,16 @@ public:
     // leaves both as they were (the final list is printed from the copy taken before the list
     // was cleared) and returns false. Database and file errors are thrown as they come.
     bool SaveLastList();
+    // The same for the patients of a list just sent (by LABID), so the final list shows what
+    // the laboratory received and not the patients that stay.
+    bool SaveSentList(const QList<int>& labIds);
 
     QString filePath() const { return m_folder.filePath(QLatin1String(kFileName)); }
 
 private:
+    MemoryTable readList();
+    bool save(const MemoryTable& rows);
+
     Database& m_db;
     Settings& m_settings;
     ProgramFolder m_folder;

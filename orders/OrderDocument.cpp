@@ -4,8 +4,11 @@
 #include "base/MemoryTable.h"
 #include "orders/QueryTable.h"
 #include "store/Database.h"
+#include "store/PatientRecords.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSqlQuery>
 
 OrderDocument::OrderDocument(Database& db, ProgramFolder folder, QString accountNumber, QString& orderId)
     : m_db(db), m_folder(std::move(folder)), m_accountNumber(std::move(accountNumber)), m_orderId(orderId)
@@ -29,6 +32,31 @@ QString OrderDocument::exportQuery(const QString& accountNumber)
         .arg(account);
 }
 
+void OrderDocument::refuseCutProcedures(const MemoryTable& rows)
+{
+    QHash<int, int> attached;
+    QSqlQuery counts = m_db.exec(QStringLiteral("SELECT p.LABID, COUNT(d.GENERICCODE) FROM PATFILE p JOIN PATFILEDAILY d "
+                                                "ON d.PAT_IDX = p.PAT_IDX GROUP BY p.LABID"));
+    while (Database::next(counts))
+        attached.insert(counts.value(0).toInt(), counts.value(1).toInt());
+    const int labId = rows.columnIndex(QStringLiteral("LABID"));
+    const int procs = rows.columnIndex(QStringLiteral("PROCS"));
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        const int codes = int(rows.valueAt(row, procs).toString().count(u'|'));
+        const int expected = attached.value(rows.valueAt(row, labId).toInt());
+        if (codes < expected)
+            throw FieldpostError(
+                QStringLiteral("The list was not sent: %1 (%2) has %3 procedures, but only %4 fit the order "
+                               "document (%5 characters of codes). Remove procedures from this patient and "
+                               "order them on a new list.")
+                    .arg(rows.valueAt(row, rows.columnIndex(QStringLiteral("PATNAME"))).toString(),
+                         rows.valueAt(row, rows.columnIndex(QStringLiteral("RLABID"))).toString())
+                    .arg(expected)
+                    .arg(codes)
+                    .arg(PatientRecords::kProcedureCodesWidth));
+    }
+}
+
 bool OrderDocument::BuildOrderDocument()
 {
     const QString sql = exportQuery(m_accountNumber);
@@ -42,6 +70,7 @@ bool OrderDocument::BuildOrderDocument()
         m_orderId = QLatin1String(kNoOrder);
         return false;
     }
+    refuseCutProcedures(rows);
     rows.saveToFile(filePath());
     m_patientCount = rows.rowCount();
     m_orderId = rows.valueAt(rows.rowCount() - 1, rows.columnIndex(QStringLiteral("RLABID"))).toString();

@@ -5,6 +5,7 @@
 #include <QString>
 
 class Database;
+class MemoryTable;
 
 // The day's order document: the exportable patients of the local list (PAT_EXPORT with their
 // MESSAGES text) written as rowset XML to ORDER.XML in the program folder. Cheap to make: the
@@ -22,8 +23,9 @@ public:
     // Writes ORDER.XML and sets the order identifier to the RLABID of its last patient; true
     // when that identifier is not empty. With no exportable patient: no file is written, the
     // identifier becomes "0000" and the result is false. An account number that is not a whole
-    // number is refused with a FieldpostError before anything is read or written; database and
-    // file errors are thrown as they come.
+    // number is refused with a FieldpostError before anything is read or written, and so is a
+    // patient whose procedure codes do not all fit the document; database and file errors
+    // (also those met while rows are read) are thrown as they come.
     bool BuildOrderDocument();
 
     // The patients in the document of the last build; 0 when none was written.
@@ -34,6 +36,8 @@ public:
     static QString exportQuery(const QString& accountNumber);
 
 private:
+    void refuseCutProcedures(const MemoryTable& rows);
+
     Database& m_db;
     ProgramFolder m_folder;
     QString m_accountNumber;

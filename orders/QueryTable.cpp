@@ -73,7 +73,7 @@ MemoryTable read(QSqlQuery& query)
     const QList<ColumnDef> columns = columnsOf(query.record());
     MemoryTable table(columns);
     const int count = int(columns.size());
-    while (query.next()) {
+    while (Database::next(query)) {
         QVariantList values;
         values.reserve(count);
         for (int i = 0; i < count; ++i)

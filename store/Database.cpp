@@ -91,10 +91,20 @@ void Database::executeProcedure(const QString& name, const QVariantList& values)
     exec(call, values);
 }
 
+bool Database::next(QSqlQuery& query)
+{
+    if (query.next())
+        return true;
+    if (query.lastError().isValid())
+        throw FieldpostError(QStringLiteral("Database error while reading rows: %1 (in: %2)")
+                                 .arg(oneLine(query.lastError().text()), oneLine(query.lastQuery()).left(200)));
+    return false;
+}
+
 QVariant Database::scalar(const QString& sql, const QVariantList& values)
 {
     QSqlQuery query = exec(sql, values);
-    return query.next() ? query.value(0) : QVariant();
+    return next(query) ? query.value(0) : QVariant();
 }
 
 int Database::characterWidth(const QSqlField& field)

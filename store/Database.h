@@ -37,6 +37,10 @@ public:
     QSqlQuery exec(const QString& sql, const QVariantList& values = {});
     // Executes a stored procedure that returns nothing, with positional input values.
     void executeProcedure(const QString& name, const QVariantList& values);
+    // Moves to the next row; false at the end. An engine error while the row is fetched (an
+    // overflow inside a selectable procedure, a lost connection) throws a FieldpostError: a
+    // failed read must never look like the end of the rows.
+    static bool next(QSqlQuery& query);
     // First column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& values = {});
 

@@ -37,7 +37,7 @@ void Dataset::fetch()
     QSqlQuery query = m_db.exec(m_sql, m_params);
     m_columns = query.record();
     m_rows.clear();
-    while (query.next()) {
+    while (Database::next(query)) {
         QVariantList row;
         row.reserve(m_columns.count());
         for (int i = 0; i < m_columns.count(); ++i)

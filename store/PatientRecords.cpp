@@ -105,7 +105,22 @@ void PatientRecords::AddProcedure(const QString& code)
                               QStringLiteral("Check Name, Birth Date or Age"));
         return;
     }
-    m_db.executeProcedure(QStringLiteral("PROCEDURES_ADD"), {tbPats.field(QStringLiteral("PAT_IDX")), code});
+    const QVariant patIdx = tbPats.field(QStringLiteral("PAT_IDX"));
+    const int codesLength = m_db.scalar(QStringLiteral("SELECT COALESCE(SUM(CHAR_LENGTH(GENERICCODE) + 1), 0) "
+                                                       "FROM PATFILEDAILY WHERE PAT_IDX = ?"),
+                                        {patIdx})
+                                .toInt();
+    // the order document carries a patient's codes, each followed by "|", in a column this wide;
+    // a code that does not fit would never reach the laboratory
+    if (codesLength + code.size() + 1 > kProcedureCodesWidth) {
+        m_prompter.ShowNotice(QStringLiteral("Procedure Not Added"),
+                              QStringLiteral("%1: the patient's procedure codes would not fit the order list "
+                                             "(%2 characters at most); send the other procedures on a new order.")
+                                  .arg(code)
+                                  .arg(kProcedureCodesWidth));
+        return;
+    }
+    m_db.executeProcedure(QStringLiteral("PROCEDURES_ADD"), {patIdx, code});
     RefreshPatientProcedures();
 }
 

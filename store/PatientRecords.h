@@ -37,7 +37,12 @@ public:
     Dataset tbProcs;
     ParameterGrid& Params() { return m_params; }
 
+    // Width of the order document's PROCS column: a patient's codes, each followed by "|".
+    static constexpr int kProcedureCodesWidth = 400;
+
     LabNumbers AllocateLabNumbers();
+    // Refuses with a notice, attaching nothing, on incomplete demographics or when the code
+    // would not fit the patient's procedure codes in the order document.
     void AddProcedure(const QString& code);
     // "ALL" removes every procedure of the patient; anything else the current row of tbPatProcs.
     void DeleteProcedure(const QString& code = QString());

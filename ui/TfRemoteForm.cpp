@@ -6,6 +6,7 @@
 #include "ui/FocusHighlighter.h"
 #include "ui/ProxyPanel.h"
 #include "ui/SearchPanel.h"
+#include "ui/SendButtonProgress.h"
 #include "ui/StatusPanel.h"
 
 #include <QCloseEvent>
@@ -34,10 +35,10 @@ struct SideCommand
 
 const SideCommand kSideBar[] = {
     {"Correct MSO", "btCorrect", false, true},
-    {"New Order List", "btNewBatch", false, false},
+    {"New Order List", "btNewBatch", true, false},
     {"Preliminary Order List", "btOrders", false, false},
     {"Barcode Order", "btOrderBC", false, true},
-    {" Send Final List", "btSendBatch", false, true},
+    {" Send Final List", "btSendBatch", true, true},
     {"Sample Bags", "btSampleBag", false, false},
     {"Find", "btFind", true, true},
     {"Barcode Printer", "brBarcode", false, false},
@@ -222,6 +223,10 @@ QWidget* TfRemoteForm::buildSideBar()
     layout->addStretch();
     connect(bar->findChild<QPushButton*>(QStringLiteral("btFind")), &QPushButton::clicked, this,
             &TfRemoteForm::btFindClick);
+    connect(bar->findChild<QPushButton*>(QStringLiteral("btSendBatch")), &QPushButton::clicked, this,
+            &TfRemoteForm::btSendBatchClick);
+    connect(bar->findChild<QPushButton*>(QStringLiteral("btNewBatch")), &QPushButton::clicked, this,
+            &TfRemoteForm::btNewBatchClick);
     connect(bar->findChild<QPushButton*>(QStringLiteral("btSettings")), &QPushButton::clicked, this,
             [this] { m_proxyPanel->btSettingsClick(); });
     connect(bar->findChild<QPushButton*>(QStringLiteral("btClose")), &QPushButton::clicked, this,
@@ -370,6 +375,20 @@ void TfRemoteForm::LMDNImage1DblClick()
         m_maintenance->show();
         m_maintenance->raise();
     }
+}
+
+void TfRemoteForm::btSendBatchClick()
+{
+    // typed values join the record, which the send saves before it builds the list
+    if (!m_demographics->commitFields())
+        return;
+    SendButtonProgress progress(*findChild<QPushButton*>(QStringLiteral("btSendBatch")), *m_comPanel);
+    m_dm.SendFinalList(progress, m_dm.prompter(), m_dm.listPrintouts());
+}
+
+void TfRemoteForm::btNewBatchClick()
+{
+    m_dm.NewOrderList(m_dm.prompter());
 }
 
 void TfRemoteForm::btGetLabIDClick()

@@ -39,6 +39,8 @@ public:
     void dbNavClick(RecordNavigator::Button button);
     void LMDNImage1DblClick();
     void btGetLabIDClick();
+    void btSendBatchClick();
+    void btNewBatchClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -2,7 +2,9 @@
 
 #include "base/Errors.h"
 #include "orders/ListSnapshot.h"
+#include "orders/NewOrderList.h"
 #include "orders/OrderDocument.h"
+#include "orders/OrderSubmission.h"
 #include "print/BagLabels.h"
 #include "print/PatientLabelPrinter.h"
 #include "store/DatabaseConfig.h"
@@ -12,6 +14,29 @@
 #include <functional>
 
 namespace {
+// Until the order list report is built: the send tells the person what it cannot print yet.
+class PrintoutsNotAvailable : public ListPrintouts
+{
+public:
+    explicit PrintoutsNotAvailable(Prompter& prompter) : m_prompter(prompter) {}
+    void printFinalList(const QString& orderId, const QString&) override
+    {
+        m_prompter.ShowNotice(QStringLiteral("Final Order List"),
+                              QStringLiteral("The list %1 is saved in Last.xml; printing the order list is not "
+                                             "available yet.")
+                                  .arg(orderId));
+    }
+    void showBarcodeSheet() override
+    {
+        m_prompter.ShowNotice(QStringLiteral("Barcode Order"),
+                              QStringLiteral("The list stays on the workstation; the barcode order sheet is not "
+                                             "available yet."));
+    }
+
+private:
+    Prompter& m_prompter;
+};
+
 // Deployment value: where the maker publishes the list of the laboratory's servers.
 const char* const kMakerSite = "https://www.corvanica.com/";
 
@@ -28,6 +53,7 @@ TDM::TDM(ProgramFolder folder, QStringList arguments, Prompter& prompter, const 
       m_ini(m_folder)
 {
     DataModuleCreate();
+    m_printouts = std::make_unique<PrintoutsNotAvailable>(m_prompter);
 }
 
 TDM::~TDM()
@@ -49,6 +75,39 @@ bool TDM::BuildOrderDocument()
 void TDM::SaveLastList()
 {
     ListSnapshot(*m_db, *m_settings, m_folder, m_clock).SaveLastList();
+}
+
+OrderSubmission TDM::orderSubmission(Prompter& prompter)
+{
+    return OrderSubmission(*m_link, *m_settings, m_account, prompter, m_folder, ConfirmationText);
+}
+
+bool TDM::PostOrder(const QString& orderId)
+{
+    return orderSubmission(m_prompter).PostOrder(orderId);
+}
+
+bool TDM::ConfirmOrder(const QString& orderId)
+{
+    return orderSubmission(m_prompter).ConfirmOrder(orderId);
+}
+
+FinalListSender::Outcome TDM::SendFinalList(SendProgress& progress, Prompter& prompter, ListPrintouts& printouts)
+{
+    OrderSubmission submission = orderSubmission(prompter);
+    ListSnapshot snapshot(*m_db, *m_settings, m_folder, m_clock);
+    BagLabels bags(*m_labelDriver, *m_settings, m_account, m_clock);
+    FinalListSender sender({prompter, *m_settings, *m_db, *m_records, submission, snapshot, printouts, progress,
+                            [this] { return BuildOrderDocument(); },
+                            [&bags](const QString& orderId) { bags.PrintBagLabel(orderId); }, OrderId,
+                            ConfirmationText});
+    return sender.send();
+}
+
+bool TDM::NewOrderList(Prompter& prompter)
+{
+    OrderSubmission submission = orderSubmission(prompter);
+    return ::NewOrderList(prompter, *m_records, submission);
 }
 
 int TDM::PrintPatientLabels()

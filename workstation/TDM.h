@@ -7,6 +7,10 @@
 #include "import/hl7/THL7.h"
 #include "import/rules/ValidationRules.h"
 #include "link/RemoteLink.h"
+#include "orders/FinalListSender.h"
+#include "orders/ListPrintouts.h"
+#include "orders/OrderSubmission.h"
+#include "orders/SendProgress.h"
 #include "print/TZUZuzov.h"
 #include "store/Account.h"
 #include "store/Database.h"
@@ -51,6 +55,16 @@ public:
     // Writes Last.xml, the snapshot the printed lists are made from.
     void SaveLastList();
 
+    // The final list exchanges with the laboratory (order document posted, confirmation asked).
+    bool PostOrder(const QString& orderId);
+    bool ConfirmOrder(const QString& orderId);
+    // " Send Final List" and "New Order List", with the person answering through prompter;
+    // printouts prints the final list or shows the barcode sheet (listPrintouts() by default).
+    FinalListSender::Outcome SendFinalList(SendProgress& progress, Prompter& prompter, ListPrintouts& printouts);
+    bool NewOrderList(Prompter& prompter);
+    // What a send prints after a confirmation, or shows when the list stays.
+    ListPrintouts& listPrintouts() { return *m_printouts; }
+
     // Labels of the current patient: all of them ("Print All") or those of the current
     // procedure's group ("Print One"); each returns the number of labels sent.
     int PrintPatientLabels();
@@ -74,6 +88,7 @@ public:
 
 private:
     void DataModuleCreate();
+    OrderSubmission orderSubmission(Prompter& prompter);
 
     ProgramFolder m_folder;
     QStringList m_arguments;
@@ -90,4 +105,5 @@ private:
     std::unique_ptr<THL7> m_hl7;
     std::unique_ptr<RemoteLink> m_link;
     std::unique_ptr<ValidationRules> m_rules;
+    std::unique_ptr<ListPrintouts> m_printouts;
 };

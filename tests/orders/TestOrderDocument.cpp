@@ -137,6 +137,32 @@ private slots:
         QVERIFY(!QFile::exists(orderFile()));
     }
 
+    // Nothing is written and the identifier is left alone when the document would be wrong.
+    void refusedDocument_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<int>("codes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("codes beyond the PROCS width") << "4711" << 110 << "DOE, J (0A1B2C3D) has 110 procedures, but only 100 fit";
+        QTest::newRow("account overflowing the export") << "9999999999" << 1 << "while reading rows";
+    }
+    void refusedDocument()
+    {
+        QFETCH(QString, account);
+        QFETCH(int, codes);
+        QFETCH(QString, message);
+        addPatient(*db, 1, {{"PLAST", "DOE"}, {"PNAME", "J"}, {"RLABID", "0A1B2C3D"}}, QStringList(codes, "GLU"));
+        orderId = "KEPT";
+        try {
+            document(account).BuildOrderDocument();
+            QFAIL("the document was built");
+        } catch (const FieldpostError& error) {
+            QVERIFY2(error.message().contains(message), qPrintable(error.message()));
+        }
+        QCOMPARE(orderId, QString("KEPT"));
+        QVERIFY(!QFile::exists(orderFile()));
+    }
+
     void accountWithBlanksAroundIsUsed()
     {
         addNamedPatient(*db, 1, "0A1B2C3D");

@@ -1,5 +1,7 @@
 #include "base/Errors.h"
 #include "orders/QueryTable.h"
+#include "store/Dataset.h"
+#include "tests/orders/OrderFixtures.h"
 #include "tests/support/TempWorkstation.h"
 
 #include <QSqlQuery>
@@ -55,6 +57,25 @@ private slots:
         QCOMPARE(table.rowCount(), 2);
         QCOMPARE(table.valueAt(0, 0), value);
         QVERIFY(!table.valueAt(1, 0).isValid());
+    }
+
+    // An engine error met while rows are fetched: an account number that overflows the export's
+    // cast fails on the first patient, which must never read as an empty list.
+    void errorWhileRowsAreReadIsAnError()
+    {
+        OrderFixtures::clearList(*db);
+        OrderFixtures::addPatient(*db, 1, {{"PLAST", "DOE"}, {"PNAME", "J"}, {"RLABID", "R1"}}, {"CBC"});
+        const QString overflow = "SELECT * FROM PAT_EXPORT('9999999999')";
+        try {
+            QSqlQuery query = db->exec(overflow);
+            QueryTable::read(query);
+            QFAIL("the failed read gave a table");
+        } catch (const FieldpostError& error) {
+            QVERIFY2(error.message().contains("while reading rows"), qPrintable(error.message()));
+        }
+        Dataset dataset(*db, overflow);
+        QVERIFY_THROWS_EXCEPTION(FieldpostError, dataset.Open());
+        QVERIFY_THROWS_EXCEPTION(FieldpostError, db->scalar(overflow));
     }
 
     void timeColumnIsRefusedByName()

@@ -139,6 +139,21 @@ private slots:
         QCOMPARE(count(ws->dm().database(), "PATFILEDAILY"), 0);
     }
 
+    // The order document holds 400 characters of codes, each followed by "|": 100 codes of
+    // three letters fill it exactly, and the next one is refused instead of being dropped later.
+    void procedureThatCouldNotBeSentIsRefused()
+    {
+        addPatient(*records, "DOE", "JANE");
+        for (int i = 0; i < 100; ++i)
+            records->AddProcedure("GLU");
+        QVERIFY(ws->prompter.notices.isEmpty());
+        records->AddProcedure("CBC");
+        QCOMPARE(ws->prompter.notices.size(), 1);
+        QVERIFY2(ws->prompter.notices.front().startsWith("Procedure Not Added|CBC: "),
+                 qPrintable(ws->prompter.notices.front()));
+        QCOMPARE(count(ws->dm().database(), "PATFILEDAILY"), 100);
+    }
+
     void proceduresFollowTheCurrentPatient()
     {
         addPatient(*records, "ONE", "A");

@@ -86,10 +86,10 @@ private slots:
                               " Send Final List", "Sample Bags", "Find", "Barcode Printer", "Report Printer",
                               "Proxy  Settings", "Help", "Close"}));
         // commands of later versions are there but cannot be pressed
-        for (const char* name : {"btCorrect", "btNewBatch", "btOrders", "btOrderBC", "btSendBatch",
-                                 "btSampleBag", "brBarcode", "brPrinter", "btHelp"})
+        for (const char* name : {"btCorrect", "btOrders", "btOrderBC", "btSampleBag", "brBarcode", "brPrinter",
+                                 "btHelp"})
             QVERIFY2(!f->widget<QPushButton>(name)->isEnabled(), name);
-        for (const char* name : {"btFind", "btSettings", "btClose"})
+        for (const char* name : {"btNewBatch", "btSendBatch", "btFind", "btSettings", "btClose"})
             QVERIFY2(f->widget<QPushButton>(name)->isEnabled(), name);
         QVERIFY(!f->widget<QPushButton>("btnPrices")->isVisible());
         QVERIFY(!f->widget<QLabel>("WebURL")->isVisible());

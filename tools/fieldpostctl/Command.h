@@ -53,3 +53,4 @@ QList<Command> ruleCommands();
 QList<Command> linkCommands();
 QList<Command> orderCommands();
 QList<Command> labelCommands();
+QList<Command> sendCommands();

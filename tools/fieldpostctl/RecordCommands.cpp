@@ -72,8 +72,9 @@ int addPatient(CommandContext& context)
     for (const QString& code : patient.procedures) {
         records.AddProcedure(code);
         if (context.notices().lines().size() > noticesBefore)
-            throw FieldpostError(QStringLiteral("%1 (the patient was saved without procedures)")
-                                     .arg(context.notices().lastNotice()));
+            throw FieldpostError(QStringLiteral("%1 (the patient was saved; %2 and the codes after it were not "
+                                                "attached)")
+                                     .arg(context.notices().lastNotice(), code));
     }
     const Dataset& pats = records.tbPats;
     context.out() << "LABID=" << pats.text("LABID") << " RLABID=" << pats.text("RLABID") << " AGE=" << pats.text("AGE")

@@ -20,6 +20,7 @@ QList<Command> allCommands()
     commands += linkCommands();
     commands += orderCommands();
     commands += labelCommands();
+    commands += sendCommands();
     return commands;
 }
 

@@ -130,7 +130,8 @@ bool LabDatabase::accountExists(qlonglong account)
     return m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM LABACCOUNTS WHERE ACCOUNT=?"), {account}).toInt() > 0;
 }
 
-LabDatabase::Receipt LabDatabase::storeOrder(qlonglong account, const QString& orderId, MemoryTable& rows)
+LabDatabase::Receipt LabDatabase::storeOrder(qlonglong account, const QString& orderId, MemoryTable& rows,
+                                             std::optional<int> confirmation)
 {
     Receipt receipt;
     const QVariant known = m_db->scalar(
@@ -157,7 +158,9 @@ LabDatabase::Receipt LabDatabase::storeOrder(qlonglong account, const QString& o
         }
         ++receipt.patients;
     }
-    receipt.confirmation = m_db->scalar(QStringLiteral("SELECT GEN_ID(CONFIRMATIONS, 1) FROM RDB$DATABASE")).toInt();
+    receipt.confirmation =
+        confirmation ? *confirmation
+                     : m_db->scalar(QStringLiteral("SELECT GEN_ID(CONFIRMATIONS, 1) FROM RDB$DATABASE")).toInt();
     m_db->exec(QStringLiteral("INSERT INTO WEB_REMOTE_ORDERS (ACCOUNT, ORDER_ID, CONFIRMATION_ID, RECEIVED, PATIENTS) "
                               "VALUES (?, ?, ?, CURRENT_TIMESTAMP, ?)"),
                {account, orderId, receipt.confirmation, receipt.patients});

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <memory>
+#include <optional>
 
 // The laboratory's database LAB.FDB: created with the lab's tables and seed data on first use.
 // Used from one thread only.
@@ -26,8 +27,11 @@ public:
         int patients = 0;
         bool repeated = false;
     };
-    // Stores a received order list; a list received before keeps its confirmation number.
-    Receipt storeOrder(qlonglong account, const QString& orderId, MemoryTable& rows);
+    // Stores a received order list once per account and order identifier: a list received
+    // before keeps its patients and its confirmation number. A new list gets the next
+    // confirmation number, or `confirmation` when given.
+    Receipt storeOrder(qlonglong account, const QString& orderId, MemoryTable& rows,
+                       std::optional<int> confirmation = std::nullopt);
     bool accountExists(qlonglong account);
 
     Database& db() { return *m_db; }

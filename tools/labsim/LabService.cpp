@@ -108,7 +108,7 @@ void LabService::handle(HttpExchange& exchange)
     serveVerb(exchange, rest.mid(service.size()), fault);
 }
 
-void LabService::serveVerb(HttpExchange& exchange, const QString& verb, const QString& fault)
+void LabService::serveVerb(HttpExchange& exchange, const QString& verb, QString fault)
 {
     const bool isPost = exchange.method == "POST";
     const bool isGet = exchange.method == "GET";
@@ -124,6 +124,26 @@ void LabService::serveVerb(HttpExchange& exchange, const QString& verb, const QS
     if (!(isPost || (isGet && verb == QLatin1String("SELECT")))) {
         answer(exchange, 405, QStringLiteral("%1 does not take %2.").arg(verb, QString::fromLatin1(exchange.method)));
         return;
+    }
+    // Switches of one verb: the other verbs are served as usual behind them.
+    if (fault == QLatin1String("selectfail")) {
+        if (verb == QLatin1String("SELECT")) {
+            answer(exchange, 500, QStringLiteral("Simulated failure of the query."));
+            return;
+        }
+        fault.clear();
+    }
+    OrderFault orderFault;
+    static const QRegularExpression confirmAs(QStringLiteral("^confirm([0-9]{1,9})$"));
+    if (fault == QLatin1String("unconfirmed")) {
+        orderFault.confirmation = 0;
+        fault.clear();
+    } else if (const auto match = confirmAs.match(fault); match.hasMatch()) {
+        orderFault.confirmation = match.captured(1).toInt();
+        fault.clear();
+    } else if (fault == QLatin1String("orderlost")) {
+        orderFault.answerLost = true;
+        fault.clear();
     }
     if (fault.startsWith(QLatin1String("delay"))) {
         std::this_thread::sleep_for(std::chrono::milliseconds(fault.mid(5).toInt()));
@@ -152,7 +172,7 @@ void LabService::serveVerb(HttpExchange& exchange, const QString& verb, const QS
     else if (verb == QLatin1String("SCRIPT"))
         script(exchange);
     else
-        order(exchange);
+        order(exchange, orderFault);
 }
 
 void LabService::select(HttpExchange& exchange, const QString&)
@@ -197,7 +217,7 @@ void LabService::script(HttpExchange& exchange)
     answer(exchange, 200, error.isEmpty() ? QStringLiteral("OK") : QStringLiteral("ERROR ") + error);
 }
 
-void LabService::order(HttpExchange& exchange)
+void LabService::order(HttpExchange& exchange, const OrderFault& orderFault)
 {
     const QList<FormField> fields = FormEncoding::decode(exchange.body);
     bool isNumber = false;
@@ -222,7 +242,7 @@ void LabService::order(HttpExchange& exchange)
             if (!m_database.accountExists(account))
                 error = QStringLiteral("Unknown account %1.").arg(account);
             else
-                receipt = m_database.storeOrder(account, orderId, rows);
+                receipt = m_database.storeOrder(account, orderId, rows, orderFault.confirmation);
         } catch (const FieldpostError& e) {
             error = e.message();
         }
@@ -230,6 +250,10 @@ void LabService::order(HttpExchange& exchange)
     if (!error.isEmpty()) {
         std::fprintf(stderr, "labsim: ORDER refused: %s\n", qPrintable(oneLine(error)));
         answer(exchange, 400, error);
+        return;
+    }
+    if (orderFault.answerLost) {
+        answer(exchange, 500, QStringLiteral("Simulated failure after the order was stored."));
         return;
     }
     answer(exchange, 200,

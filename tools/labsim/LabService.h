@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class LabDatabase;
 
@@ -24,7 +25,10 @@ struct LabServiceConfig
 // is served with the fault: "status500" answers 500, "delayN" waits N milliseconds first,
 // "notgzip" answers bytes that are not gzip, "nottable" gzip of a text that is no table, "empty"
 // an empty body, "echo" (SELECT) a table describing the request as it arrived. The faults apply
-// to SELECT, SCRIPT and ORDER; the probe "ack" always answers. "/fault/firstdown/servers_dns_emp.ini"
+// to SELECT, SCRIPT and ORDER; the probe "ack" always answers. Switches of one verb leave the
+// others served as usual: "selectfail" (SELECT answers 500), "unconfirmed" (ORDER stores a new
+// list with the confirmation number 0), "confirmN" (ORDER stores a new list with the confirmation
+// number N), "orderlost" (ORDER stores the list, then answers 500). "/fault/firstdown/servers_dns_emp.ini"
 // is a server list whose first server refuses connections.
 class LabService
 {
@@ -37,10 +41,18 @@ public:
 private:
     QByteArray serverList(bool firstDown) const;
     bool authorized(const HttpExchange& exchange) const;
-    void serveVerb(HttpExchange& exchange, const QString& verb, const QString& fault);
+    struct OrderFault
+    {
+        // The confirmation number a new list gets instead of the next one.
+        std::optional<int> confirmation;
+        // The list is stored but the answer is a failure.
+        bool answerLost = false;
+    };
+
+    void serveVerb(HttpExchange& exchange, const QString& verb, QString fault);
     void select(HttpExchange& exchange, const QString& fault);
     void script(HttpExchange& exchange);
-    void order(HttpExchange& exchange);
+    void order(HttpExchange& exchange, const OrderFault& orderFault);
     void echo(HttpExchange& exchange);
     void onDatabaseThread(const std::function<void()>& work);
 
