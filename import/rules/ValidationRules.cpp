@@ -66,14 +66,32 @@ QString ValidationRules::EvaluateRule(const QString& section, const QString& key
                                       const QString& typeLetter, const QString& value)
 {
     const QString rule = ReadImportRule(section, key, defaultRule);
-    return run(MakeValidCall(typeLetter, rule), value,
+    return run([&] { return preparedCall(typeLetter, rule); }, value,
                [&] { return QStringLiteral("The rule %1 of [%2] in IMPORT.INI").arg(key, section); });
 }
 
 QString ValidationRules::evaluate(const QString& typeLetter, const QString& rule, const QString& value)
 {
-    return run(MakeValidCall(typeLetter, rule), value,
+    return run([&] { return preparedCall(typeLetter, rule); }, value,
                [&] { return QStringLiteral("The rule \"%1\"").arg(rule); });
+}
+
+std::shared_ptr<const vbs::Program> ValidationRules::preparedCall(const QString& typeLetter,
+                                                                  const QString& rule)
+{
+    const qsizetype letter =
+        typeLetter.size() == 1 ? QStringView(u"DINS").indexOf(typeLetter[0].toUpper()) : -1;
+    if (letter < 0)
+        return m_engine.prepare(MakeValidCall(typeLetter, rule));
+    QHash<QString, std::shared_ptr<const vbs::Program>>& calls = m_calls[letter];
+    if (const auto found = calls.constFind(rule); found != calls.constEnd())
+        return *found;
+    std::shared_ptr<const vbs::Program> call = m_engine.prepare(MakeValidCall(typeLetter, rule));
+    // Rules come from a file a person edits: a long import must not keep every version.
+    if (calls.size() >= vbs::Interpreter::kParseCacheSize)
+        calls.clear();
+    calls.insert(rule, call);
+    return call;
 }
 
 QString ValidationRules::callLibrary(const QString& function, const QString& value)
@@ -83,9 +101,15 @@ QString ValidationRules::callLibrary(const QString& function, const QString& val
 
 QString ValidationRules::run(const QString& call, const QString& value, const std::function<QString()>& what)
 {
+    return run([&] { return m_engine.prepare(call); }, value, what);
+}
+
+QString ValidationRules::run(const std::function<std::shared_ptr<const vbs::Program>()>& call,
+                             const QString& value, const std::function<QString()>& what)
+{
     m_engine.setVariable(QLatin1StringView(kValueVariable), vbs::Variant::fromString(value));
     try {
-        return m_engine.eval(call).toDisplayText();
+        return m_engine.eval(*call()).toDisplayText();
     } catch (const vbs::ScriptError& e) {
         throw FieldpostError(QStringLiteral("%1 cannot be evaluated: %2").arg(what(), e.message()));
     }

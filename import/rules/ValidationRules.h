@@ -4,7 +4,9 @@
 #include "import/rules/RuleFile.h"
 #include "import/vbscript/Engine.h"
 
+#include <QHash>
 #include <functional>
+#include <memory>
 
 class Clock;
 class Prompter;
@@ -46,9 +48,15 @@ public:
 
 private:
     QString callLibrary(const QString& function, const QString& value);
+    // The engine's call of a rule, parsed once per type letter and rule text.
+    std::shared_ptr<const vbs::Program> preparedCall(const QString& typeLetter, const QString& rule);
     // what names the rule in an error; it is only built when there is one.
     QString run(const QString& call, const QString& value, const std::function<QString()>& what);
+    QString run(const std::function<std::shared_ptr<const vbs::Program>()>& call, const QString& value,
+                const std::function<QString()>& what);
 
     RuleFile m_file;
     vbs::Engine m_engine;
+    // By the type letter's place in "dins", then by rule text.
+    QHash<QString, std::shared_ptr<const vbs::Program>> m_calls[4];
 };

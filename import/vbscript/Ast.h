@@ -52,6 +52,9 @@ struct Expr
     SourcePos pos;
     Variant value;
     int name = -1;
+    // Inside a procedure, a name that is always one of its locals: the place of that local in the
+    // procedure's frame; -1 for a name looked up while running.
+    int slot = -1;
     // The built-in of that name, found while parsing; a script's own procedure takes its place.
     const Builtin* builtin = nullptr;
     UnaryOp unary = UnaryOp::Plus;
@@ -101,6 +104,8 @@ struct DimStmt : Stmt
         std::vector<ExprPtr> upperBounds; // one bound: the engine's arrays have one dimension
     };
     std::vector<Declaration> declarations;
+    // Opens a procedure's body: its locals are made with the frame, so running it changes nothing.
+    bool madeWithFrame = false;
     bool redim = false;
     bool preserve = false;
 };
@@ -187,6 +192,9 @@ struct FunctionDef
     int name = -1;
     bool isSub = false;
     std::vector<Parameter> parameters;
+    // Names of the Dim statements that open the body, made locals when the frame is made: they run
+    // before anything else, so their locals have fixed places after the parameters and the result.
+    std::vector<int> openingLocals;
     Block body;
     std::shared_ptr<const QString> source;
 };

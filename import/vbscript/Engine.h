@@ -22,6 +22,13 @@ public:
     void addCode(const QString& code) { m_interpreter.runGlobal(code); }
     // The value of one expression; a ScriptError when it cannot be evaluated.
     Variant eval(const QString& expression) { return m_interpreter.evaluateGlobal(expression); }
+    // An expression parsed once, for a host that evaluates the same text again and again; a
+    // ScriptError when it is no expression.
+    std::shared_ptr<const Program> prepare(const QString& expression)
+    {
+        return m_interpreter.parseExpression(expression);
+    }
+    Variant eval(const Program& prepared) { return m_interpreter.evaluateGlobal(prepared); }
 
     void setVariable(const QString& name, const Variant& value) { m_interpreter.setGlobal(name, value); }
     Variant variable(const QString& name) const { return m_interpreter.global(name); }

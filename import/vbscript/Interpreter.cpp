@@ -12,9 +12,7 @@ namespace vbs {
 
 namespace {
 
-// Texts shorter than this are never metered: small ones cannot add up to much before the
-// depth and time limits end a script.
-constexpr qsizetype kLargeText = 64 * 1024;
+// The heap is measured after this much in large texts, as measuring it walks the allocator's lists.
 constexpr size_t kMeterEvery = size_t(8) << 20;
 
 size_t heapInUse()
@@ -123,9 +121,18 @@ Variant Interpreter::evaluateGlobal(const QString& expression)
 {
     RunGuard run(*this);
     try {
-        const std::shared_ptr<const Program> program = parseExpression(expression);
-        m_globalFrame.source = program->source.get();
-        return evaluate(*program->expression, m_globalFrame);
+        return evaluateGlobal(*parseExpression(expression));
+    } catch (const std::bad_alloc&) {
+        raiseOutOfMemory();
+    }
+}
+
+Variant Interpreter::evaluateGlobal(const Program& expression)
+{
+    RunGuard run(*this);
+    try {
+        m_globalFrame.source = expression.source.get();
+        return evaluate(*expression.expression, m_globalFrame);
     } catch (const std::bad_alloc&) {
         raiseOutOfMemory();
     }
@@ -388,6 +395,8 @@ Interpreter::Flow Interpreter::executeSelect(const SelectStmt& statement, Frame&
 
 void Interpreter::executeDim(const DimStmt& statement, Frame& frame)
 {
+    if (statement.madeWithFrame)
+        return;
     for (const DimStmt::Declaration& declaration : statement.declarations) {
         int64_t size = 0;
         if (!declaration.upperBounds.empty()) {
@@ -419,16 +428,19 @@ void Interpreter::executeAssign(const AssignStmt& statement, Frame& frame)
     Variant value = evaluate(*statement.value, frame);
     const Expr& target = *statement.target;
     if (target.kind == ExprKind::Name) {
-        declareVariable(target.name, frame) = std::move(value);
+        if (target.slot >= 0)
+            frame.locals[target.slot].get() = std::move(value);
+        else
+            declareVariable(target.name, frame) = std::move(value);
         return;
     }
     // name(index) = value: an element of an array variable.
-    Variant* array = findVariable(target.name, frame);
+    Variant* array = lookUp(target, frame);
     if (!array || !array->isArray() || target.children.size() != 1)
         raiseRuntime(array && !array->isArray() ? ErrorNumber::TypeMismatch : ErrorNumber::IllegalAssignment);
     const int32_t index = evaluate(*target.children.front(), frame).toLong();
     // The index may have changed the variables; the array is found again.
-    array = findVariable(target.name, frame);
+    array = lookUp(target, frame);
     if (!array || !array->isArray() || index < 0 || size_t(index) >= array->items().size())
         raiseRuntime(ErrorNumber::SubscriptOutOfRange);
     array->mutableItems()[size_t(index)] = std::move(value);
@@ -501,38 +513,30 @@ Variant Interpreter::evaluateOperation(const Expr& expr, Frame& frame)
 {
     DepthGuard depth(*this);
     try {
-        Variant result = operate(expr, frame);
-        if (result.isString() && result.string().size() >= kLargeText)
-            meterText(result.string().size());
-        return result;
+        switch (expr.kind) {
+        case ExprKind::Call:
+            return metered(evaluateCall(expr, frame));
+        case ExprKind::Member:
+            return evaluateMember(expr, frame);
+        case ExprKind::Unary:
+            return applyUnary(expr.unary, evaluate(*expr.children[0], frame));
+        case ExprKind::Index: {
+            const Variant array = evaluate(*expr.children[0], frame);
+            return elementAt(array, evaluate(*expr.children[1], frame));
+        }
+        default: {
+            const Variant left = evaluate(*expr.children[0], frame);
+            return metered(applyBinary(expr.binary, left, evaluate(*expr.children[1], frame)));
+        }
+        }
     } catch (const ScriptError& error) {
         rethrowAt(error, expr, frame);
     }
 }
 
-Variant Interpreter::operate(const Expr& expr, Frame& frame)
-{
-    switch (expr.kind) {
-    case ExprKind::Call:
-        return evaluateCall(expr, frame);
-    case ExprKind::Member:
-        return evaluateMember(expr, frame);
-    case ExprKind::Unary:
-        return applyUnary(expr.unary, evaluate(*expr.children[0], frame));
-    case ExprKind::Index: {
-        const Variant array = evaluate(*expr.children[0], frame);
-        return elementAt(array, evaluate(*expr.children[1], frame));
-    }
-    default: {
-        const Variant left = evaluate(*expr.children[0], frame);
-        return applyBinary(expr.binary, left, evaluate(*expr.children[1], frame));
-    }
-    }
-}
-
 Variant Interpreter::evaluateName(const Expr& expr, Frame& frame)
 {
-    if (const Variant* variable = findVariable(expr.name, frame))
+    if (const Variant* variable = lookUp(expr, frame))
         return *variable;
     if (findFunction(expr.name) || expr.builtin) {
         DepthGuard depth(*this);
@@ -548,7 +552,7 @@ Variant Interpreter::evaluateName(const Expr& expr, Frame& frame)
 
 Variant Interpreter::evaluateCall(const Expr& expr, Frame& frame)
 {
-    const Variant* variable = findVariable(expr.name, frame);
+    const Variant* variable = lookUp(expr, frame);
     if (variable && variable->isArray())
         return indexArray(*variable, expr, frame);
     if (findFunction(expr.name)) {
@@ -593,7 +597,7 @@ Variant Interpreter::callFunction(const std::shared_ptr<FunctionDef>& function, 
     auto passesByRef = [&](size_t i) {
         const Expr& argument = *call.children[i];
         return parameters[i].byRef && argument.kind == ExprKind::Name && !argument.parenthesized &&
-               !findFunction(argument.name) && !(argument.builtin && !findVariable(argument.name, caller));
+               !findFunction(argument.name) && !(argument.builtin && !lookUp(argument, caller));
     };
     for (size_t i = 0; i < parameters.size(); ++i) {
         if (passesByRef(i))
@@ -601,7 +605,7 @@ Variant Interpreter::callFunction(const std::shared_ptr<FunctionDef>& function, 
     }
     for (size_t i = 0; i < parameters.size(); ++i) {
         if (passesByRef(i))
-            frame.addLocal(parameters[i].name, Variant(), findVariable(call.children[i]->name, caller));
+            frame.addLocal(parameters[i].name, Variant(), lookUp(*call.children[i], caller));
         else
             frame.addLocal(parameters[i].name, evaluate(*call.children[i], caller));
     }
@@ -609,6 +613,8 @@ Variant Interpreter::callFunction(const std::shared_ptr<FunctionDef>& function, 
     if (returnsValue)
         frame.addLocal(function->name);
     const size_t resultSlot = frame.locals.size() - 1;
+    for (const int name : function->openingLocals)
+        frame.addLocal(name);
     Frame* outerFrame = m_currentFrame;
     m_currentFrame = &frame;
     try {

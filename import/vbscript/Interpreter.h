@@ -83,6 +83,7 @@ public:
     // Entry points of the host; each starts the time limit unless one is already running.
     void runGlobal(const QString& code);
     Variant evaluateGlobal(const QString& expression);
+    Variant evaluateGlobal(const Program& expression);
     void setGlobal(const QString& name, const Variant& value);
     Variant global(const QString& name) const;
 
@@ -123,7 +124,6 @@ private:
     // Expressions
     Variant evaluate(const Expr& expr, Frame& frame);
     [[gnu::noinline]] Variant evaluateOperation(const Expr& expr, Frame& frame);
-    Variant operate(const Expr& expr, Frame& frame);
     Variant evaluateName(const Expr& expr, Frame& frame);
     Variant evaluateCall(const Expr& expr, Frame& frame);
     Variant evaluateMember(const Expr& expr, Frame& frame);
@@ -132,6 +132,11 @@ private:
     Variant indexArray(const Variant& array, const Expr& call, Frame& frame);
 
     // Variables
+    // The variable a name expression reads: its local's place when the parser knew it.
+    Variant* lookUp(const Expr& expr, Frame& frame)
+    {
+        return expr.slot >= 0 ? &frame.locals[expr.slot].get() : findVariable(expr.name, frame);
+    }
     Variant* findVariable(int name, Frame& frame);
     Variant& declareVariable(int name, Frame& frame);
     Variant& declareLocal(int name, Frame& frame);
@@ -139,8 +144,16 @@ private:
     const FunctionDef* findFunction(int name) const;
 
     void tick();
-    // Counts a text an operation built; past a few megabytes of large texts the heap is measured.
+    // Counts a text a call or an operator built; past a few megabytes of large texts the heap is
+    // measured. Smaller texts cannot add up to much before the depth and time limits end a script.
+    Variant metered(Variant value)
+    {
+        if (value.isString() && value.string().size() >= kLargeText) [[unlikely]]
+            meterText(value.string().size());
+        return value;
+    }
     void meterText(qsizetype length);
+    static constexpr qsizetype kLargeText = 64 * 1024;
     void recordError(const ScriptError& error);
     [[noreturn]] void rethrowAt(const ScriptError& error, const Expr& expr, const Frame& frame);
 

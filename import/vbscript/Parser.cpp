@@ -3,6 +3,7 @@
 #include "import/vbscript/Builtins.h"
 #include "import/vbscript/DateText.h"
 #include "import/vbscript/Lexer.h"
+#include "import/vbscript/LocalSlots.h"
 #include "import/vbscript/ScriptError.h"
 
 #include <array>
@@ -179,6 +180,7 @@ std::shared_ptr<FunctionDef> Parser::parseProcedure()
     function->body = parseBlock({TokenKind::End});
     m_inProcedure = false;
     expectEnd(kind);
+    assignLocalSlots(*function);
     return function;
 }
 

@@ -61,3 +61,29 @@ Function Shadows()
     Shadows = shadowed
 End Function
 Shadows() & " " & shadowed    ' expect: local global
+Function LateDim()
+    LateDim = shadowed
+    Dim shadowed
+    shadowed = "late"
+    LateDim = LateDim & " " & shadowed
+End Function
+LateDim() & " " & shadowed    ' expect: global late global
+Function ExecutesIntoLocals(v)
+    Dim result
+    Execute "result = v & ""!"" : made = 1"
+    ExecutesIntoLocals = result & made
+End Function
+ExecutesIntoLocals("a") & IsEmpty(made)    ' expect: a!1True
+Function PassesLocal()
+    Dim n
+    n = 1
+    Bump n
+    PassesLocal = n
+End Function
+PassesLocal()            ' expect: 2
+Function Depth(n)
+    Dim mine
+    mine = n
+    If n > 0 Then Depth = Depth(n - 1) & mine Else Depth = "|"
+End Function
+Depth(3)                 ' expect: |123
