@@ -17,6 +17,7 @@ QList<QStringView> split(QStringView text, QChar delimiter);
 void splitInto(QStringView text, QChar delimiter, QList<QStringView>& pieces);
 void appendNumber(QString& out, qsizetype number);
 
+
 // Index of c in text from position from, or -1. A plain scan: pieces are short and many.
 inline qsizetype find(QStringView text, QChar c, qsizetype from = 0)
 {
@@ -26,6 +27,23 @@ inline qsizetype find(QStringView text, QChar c, qsizetype from = 0)
             return i;
     }
     return -1;
+}
+
+// The pieces of split, handed one by one to visit(index, piece) without a list: a line may hold
+// millions of them.
+template <typename Visit> void forEachPiece(QStringView text, QChar delimiter, Visit&& visit)
+{
+    qsizetype index = 0;
+    for (qsizetype start = 0;; ++index) {
+        const qsizetype at = find(text, delimiter, start);
+        if (at < 0) {
+            if (start < text.size())
+                visit(index, text.sliced(start));
+            return;
+        }
+        visit(index, text.sliced(start, at - start));
+        start = at + 1;
+    }
 }
 
 enum class LineBreaks {

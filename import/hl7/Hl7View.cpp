@@ -113,17 +113,27 @@ void Hl7View::indexLine(QStringView line)
     if (eq <= 0 || m_current < 0)
         return;
     const QStringView key = Hl7Text::trimmed(trimmed.first(eq));
-    const QStringView value = line.sliced(Hl7Text::find(line, u'=') + 1);
-    if (!insertSlot(m_current, key, 0, value))
+    if (!insertSlot(m_current, key, 0, line))
         return;
     const qsizetype dot = key.lastIndexOf(u'.');
     if (dot >= 0 && isComponentNumber(key.sliced(dot + 1)))
-        insertSlot(m_current, key.first(dot), kComponentMark, value.first(0));
+        insertSlot(m_current, key.first(dot), kComponentMark, line);
+}
+
+QStringView Hl7View::lineOf(const Slot& slot) const
+{
+    const QStringView rest = QStringView(m_text).sliced(slot.line & ~kComponentMark);
+    qsizetype end = 0;
+    while (end < rest.size() && rest[end] != u'\r' && rest[end] != u'\n')
+        ++end;
+    return rest.first(end);
 }
 
 QStringView Hl7View::keyOf(const Slot& slot) const
 {
-    return QStringView(m_text).sliced(slot.keyStart, slot.keyLength & ~kComponentMark);
+    const QStringView trimmed = Hl7Text::trimmed(lineOf(slot));
+    const QStringView key = Hl7Text::trimmed(trimmed.first(Hl7Text::find(trimmed, u'=')));
+    return (slot.line & kComponentMark) ? key.first(key.lastIndexOf(u'.')) : key;
 }
 
 const Hl7View::Slot* Hl7View::findSlot(int section, QStringView key, quint32 mark) const
@@ -136,25 +146,26 @@ const Hl7View::Slot* Hl7View::findSlot(int section, QStringView key, quint32 mar
         const Slot& slot = m_slots[i];
         if (slot.section < 0)
             return nullptr;
-        if (slot.hash == hash && slot.section == section && (slot.keyLength & kComponentMark) == mark &&
+        if (slot.hash == hash && slot.section == section && (slot.line & kComponentMark) == mark &&
             FoldedEqual()(keyOf(slot), key))
             return &slot;
     }
 }
 
-bool Hl7View::insertSlot(int section, QStringView key, quint32 mark, QStringView value)
+bool Hl7View::insertSlot(int section, QStringView key, quint32 mark, QStringView line)
 {
-    if (findSlot(section, key, mark))
-        return false;
     if ((m_used + 1) * 4 > m_slots.size() * 3)
         grow();
     const quint32 hash = slotHash(key, section, mark);
     const size_t mask = m_slots.size() - 1;
     size_t i = hash & mask;
-    while (m_slots[i].section >= 0)
-        i = (i + 1) & mask;
-    m_slots[i] = Slot{
-        hash, section, offsetOf(key), quint32(key.size()) | mark, offsetOf(value), quint32(value.size())};
+    for (; m_slots[i].section >= 0; i = (i + 1) & mask) {
+        const Slot& slot = m_slots[i];
+        if (slot.hash == hash && slot.section == section && (slot.line & kComponentMark) == mark &&
+            FoldedEqual()(keyOf(slot), key))
+            return false;
+    }
+    m_slots[i] = Slot{hash, section, offsetOf(line) | mark};
     ++m_used;
     return true;
 }
@@ -183,7 +194,10 @@ int Hl7View::section(QStringView name) const
 QStringView Hl7View::value(int section, QStringView key) const
 {
     const Slot* slot = findSlot(section, key, 0);
-    return slot ? QStringView(m_text).sliced(slot->valueStart, slot->valueLength) : QStringView();
+    if (!slot)
+        return {};
+    const QStringView line = lineOf(*slot);
+    return line.sliced(Hl7Text::find(line, u'=') + 1);
 }
 
 bool Hl7View::hasComponents(int section, QStringView key) const

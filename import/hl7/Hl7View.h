@@ -31,14 +31,13 @@ public:
 private:
     // One open-addressing table for keys and for the marks of keys that have components: a
     // message has hundreds of keys, and a node per key would cost more than the parse.
+    // The key and the value are read again from the line when a probe meets the hash: twelve bytes
+    // a key keep the index small beside the text even for millions of one-letter fields.
     struct Slot
     {
         quint32 hash = 0;
         qint32 section = -1; // -1 marks a free slot
-        quint32 keyStart = 0;
-        quint32 keyLength = 0; // the top bit marks a component mark
-        quint32 valueStart = 0;
-        quint32 valueLength = 0;
+        quint32 line = 0;    // where the key's line starts; the top bit marks a component mark
     };
     static constexpr quint32 kComponentMark = 0x80000000u;
 
@@ -53,10 +52,11 @@ private:
 
     void indexLine(QStringView line);
     quint32 offsetOf(QStringView part) const { return quint32(part.data() - m_text.constData()); }
+    QStringView lineOf(const Slot& slot) const;
     QStringView keyOf(const Slot& slot) const;
     const Slot* findSlot(int section, QStringView key, quint32 mark) const;
     // False when the key was there already: the first one read wins.
-    bool insertSlot(int section, QStringView key, quint32 mark, QStringView value);
+    bool insertSlot(int section, QStringView key, quint32 mark, QStringView line);
     void grow();
 
     QString m_text;

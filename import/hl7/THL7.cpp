@@ -8,6 +8,11 @@
 #include <QHash>
 #include <QSet>
 #include <QVarLengthArray>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const QString kViewFileName = QStringLiteral("hl7.ini");
@@ -56,43 +61,31 @@ QString segmentName(QStringView line, QChar fieldSeparator)
     return Hl7Text::asciiUpper(Hl7Text::trimmed(end < 0 ? line : line.first(end)));
 }
 
-// Pieces of the segment being cut, kept across segments so a message reuses their storage.
-struct Scratch
-{
-    QList<QStringView> pieces;
-    QList<QStringView> components;
-};
-
 // Hands each value of a segment line to addLine(field, component or 0, value) and returns the
 // number of the last field that is not blank.
 template <typename AddLine>
 qsizetype emitFields(QStringView line, const QString& name, QChar fieldSeparator, QChar componentSeparator,
-                     Scratch& scratch, AddLine&& addLine)
+                     AddLine&& addLine)
 {
     const qsizetype offset = (name == u"MSH" || name == u"H") ? 1 : 0;
     // the encoding characters (^~\&) are one value, not components
     const QChar encodingMark[2] = {componentSeparator, u'~'};
     const QStringView encoding(encodingMark, 2);
-    Hl7Text::splitInto(line, fieldSeparator, scratch.pieces);
-    const QList<QStringView>& pieces = scratch.pieces;
     qsizetype last = 0;
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
-        const QStringView piece = pieces[i];
+    Hl7Text::forEachPiece(line, fieldSeparator, [&](qsizetype i, QStringView piece) {
         const qsizetype field = i + offset;
         const bool blank = Hl7Text::isBlank(piece);
         if (Hl7Text::find(piece, componentSeparator) >= 0 && !piece.contains(encoding)) {
-            Hl7Text::splitInto(piece, componentSeparator, scratch.components);
-            const QList<QStringView>& components = scratch.components;
-            for (qsizetype j = 0; j < components.size(); ++j) {
-                if (!Hl7Text::isBlank(components[j]))
-                    addLine(field, j + 1, components[j]);
-            }
+            Hl7Text::forEachPiece(piece, componentSeparator, [&](qsizetype j, QStringView component) {
+                if (!Hl7Text::isBlank(component))
+                    addLine(field, j + 1, component);
+            });
         } else if (!blank) {
             addLine(field, 0, piece);
         }
         if (!blank)
             last = field;
-    }
+    });
     return last;
 }
 
@@ -113,6 +106,47 @@ QString asStored(const QString& text)
     if (AnsiText::representable(text))
         return text;
     return AnsiText::decode(AnsiText::encode(text));
+}
+
+// The bytes of a message file; no value when there is no such file. Only a regular file of at
+// most kMaxFileBytes is read: a pipe or a device could block the import or never end.
+std::optional<QByteArray> readMessageFile(const QString& path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    const int descriptor = ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        throw FieldpostError(
+            QStringLiteral("Cannot read %1: %2").arg(path, QString::fromLocal8Bit(strerror(errno))));
+    }
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        throw FieldpostError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+    }
+    struct stat info
+    {
+    };
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode))
+        throw FieldpostError(QStringLiteral("Cannot read %1: not a regular file").arg(path));
+    const auto tooLarge = [&path] {
+        return FieldpostError(
+            QStringLiteral("Cannot read %1: it is larger than %2 MB, more than any HL7 order")
+                .arg(path)
+                .arg(THL7::kMaxFileBytes >> 20));
+    };
+    if (info.st_size > THL7::kMaxFileBytes)
+        throw tooLarge();
+    // A byte more than the size tells that the file grew while it was read.
+    QByteArray bytes = file.read(qint64(info.st_size) + 1);
+    if (bytes.size() > info.st_size)
+        bytes += file.read(THL7::kMaxFileBytes + 1 - bytes.size());
+    if (bytes.size() > THL7::kMaxFileBytes)
+        throw tooLarge();
+    if (file.error() != QFileDevice::NoError)
+        throw FieldpostError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+    return bytes;
 }
 
 QString quotedItem(QString value)
@@ -150,12 +184,10 @@ void THL7::LoadMessage(const QString& source, bool fromFile)
     m_text.clear();
     QString text = fromFile ? QString() : asStored(source);
     if (fromFile) {
-        QFile file(source);
-        if (!file.exists())
+        const std::optional<QByteArray> bytes = readMessageFile(source);
+        if (!bytes)
             return;
-        if (!file.open(QIODevice::ReadOnly))
-            throw FieldpostError(QStringLiteral("Cannot read %1: %2").arg(source, file.errorString()));
-        text = AnsiText::decode(file.readAll());
+        text = AnsiText::decode(*bytes);
     }
     if (!text.contains(QLatin1String("MSH|"))) {
         QString joined;
@@ -211,7 +243,6 @@ QString THL7::buildView(QStringView message, Hl7Text::LineBreaks breaks)
     QHash<QString, int> occurrences;
     QSet<QString> listed;
     QString sectionList;
-    Scratch scratch;
     Hl7Text::forEachLine(message, breaks, [&](QStringView line) {
         if (Hl7Text::isBlank(line))
             return;
@@ -226,7 +257,7 @@ QString THL7::buildView(QStringView message, Hl7Text::LineBreaks breaks)
             sectionList += section + u',';
         }
         view += u'[' + section + QLatin1String("]\r\n");
-        const qsizetype last = emitFields(line, name, fieldSeparator, componentSeparator, scratch,
+        const qsizetype last = emitFields(line, name, fieldSeparator, componentSeparator,
                                           [&](qsizetype field, qsizetype component, QStringView value) {
                                               appendViewLine(view, name, field, component, value);
                                           });
@@ -412,8 +443,7 @@ Hl7SegmentLines THL7::ParseSegment(const QString& line, const QString& separator
             QStringLiteral("HL7 separators \"%1\" need a field and a component separator").arg(separators));
     Hl7SegmentLines segment;
     segment.name = segmentName(line, separators[0]);
-    Scratch scratch;
-    const qsizetype last = emitFields(line, segment.name, separators[0], separators[1], scratch,
+    const qsizetype last = emitFields(line, segment.name, separators[0], separators[1],
                                       [&segment](qsizetype field, qsizetype component, QStringView value) {
                                           QString viewLine;
                                           appendViewLine(viewLine, segment.name, field, component, value);

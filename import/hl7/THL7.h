@@ -29,8 +29,11 @@ public:
     explicit THL7(const ProgramFolder& folder);
 
     // A source holding "MSH|" anywhere is a message: its view replaces the saved one. A missing
-    // file leaves the parser empty; a file that cannot be read or a view that cannot be saved throws.
+    // file leaves the parser empty; a file that cannot be read, is no regular file or is larger
+    // than kMaxFileBytes, or a view that cannot be saved, throws.
     void LoadMessage(const QString& source, bool fromFile);
+    // Far beyond any order (a few kilobytes), and what the view of a file may cost stays bounded.
+    static constexpr qint64 kMaxFileBytes = qint64(16) << 20;
     bool isLoaded() const { return m_loaded; }
     // The parser's lines: the view after a message, else the lines of the last source.
     QStringList lines() const;

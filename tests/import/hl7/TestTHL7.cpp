@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {
 const QByteArray kSmallMessage = "MSH|^~\\&|APP\rPID|1||A123||DOE^JOHN\r";
@@ -291,6 +292,28 @@ private slots:
         // no view was saved, so none answers; the source file is untouched
         QCOMPARE(parser.GetValue("PID.3"), "");
         QCOMPARE(TestData::readFile(source), kSmallMessage);
+    }
+
+    // A pipe would block the import and a huge file cost its memory: both are refused at once,
+    // naming the file, and the view of the last message stays.
+    void onlyRegularFilesOfBoundedSizeAreRead()
+    {
+        Loaded loaded(kSmallMessage);
+        const QString before = loaded.viewFileText();
+        const QString pipe = loaded.dir.filePath("pipe.hl7");
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        const QString large = loaded.dir.filePath("large.hl7");
+        TestData::writeFile(large, "MSH|^~\\&\r" + QByteArray(THL7::kMaxFileBytes, 'x'));
+        for (const QString& path : {pipe, large}) {
+            try {
+                loaded.parser.LoadMessage(path, true);
+                QFAIL(qPrintable(path + " was read"));
+            } catch (const FieldpostError& e) {
+                QVERIFY2(e.message().startsWith("Cannot read " + path + ": "), qPrintable(e.message()));
+            }
+            QVERIFY(!loaded.parser.isLoaded());
+            QCOMPARE(loaded.viewFileText(), before);
+        }
     }
 
     void hostileInput_data()
