@@ -1,11 +1,16 @@
-// An order file to its text view plus the lookups one HL7 import makes, against a bare tokenizer
-// that splits the same bytes into the same flat keys and values.
+// An order file to its text view plus the lookups one HL7 import makes, against two bare
+// tokenizers that split the same bytes into the same flat keys and values: one that copies every
+// key and value into a QString, and one that only finds them in the bytes. Prints one line per
+// ratio of median CPU times (5 repetitions unless --benchmark_repetitions says otherwise).
 #include "base/AnsiText.h"
+#include "bench/support/BestCpuReporter.h"
 #include "import/hl7/THL7.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <string_view>
 #include <sys/resource.h>
 #include <utility>
 #include <vector>
@@ -49,6 +54,41 @@ std::vector<std::pair<QString, QString>> tokenize(const QString& path)
     return pairs;
 }
 
+// The floor: the same keys and values found in the file's bytes, nothing copied or decoded.
+size_t tokenizeInPlace(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    const std::string_view text(bytes.constData(), size_t(bytes.size()));
+    size_t found = 0;
+    // Each piece between separators, the last one included; the visitor sees its index and text.
+    auto split = [](std::string_view whole, char separator, auto&& visit) {
+        size_t index = 0;
+        for (size_t start = 0;; ++index) {
+            const size_t stop = std::min(whole.find(separator, start), whole.size());
+            visit(index, whole.substr(start, stop - start));
+            if (stop == whole.size())
+                return;
+            start = stop + 1;
+        }
+    };
+    split(text, '\r', [&](size_t, std::string_view line) {
+        split(line, '|', [&](size_t field, std::string_view piece) {
+            if (piece.empty())
+                return;
+            if (piece.find('^') == std::string_view::npos || piece.find("^~") != std::string_view::npos) {
+                found += field + piece.size();
+                return;
+            }
+            split(piece, '^', [&](size_t component, std::string_view part) {
+                found += part.empty() ? 0 : component + part.size();
+            });
+        });
+    });
+    return found;
+}
+
 // The lookups of one import with the default addresses.
 void importLookups(const THL7& parser, benchmark::State& state)
 {
@@ -78,6 +118,14 @@ void BM_BareTokenizer(benchmark::State& state)
         benchmark::DoNotOptimize(tokenize(path));
 }
 BENCHMARK(BM_BareTokenizer);
+
+void BM_TokenizerInPlace(benchmark::State& state)
+{
+    const QString path = messagePath();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tokenizeInPlace(path));
+}
+BENCHMARK(BM_TokenizerInPlace);
 
 void BM_ViewAndLookups(benchmark::State& state)
 {
@@ -141,7 +189,37 @@ void BM_TenMegabytesOfFields(benchmark::State& state)
     }
     state.counters["peak_rss_growth_MB"] = double(peakResidentKb() - before) / 1024.0;
 }
-BENCHMARK(BM_TenMegabytesOfFields)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TenMegabytesOfFields)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
+
+// One line per reference: the ratio of median CPU times over the repetitions of this run.
+class RatioReporter : public BestCpuReporter
+{
+public:
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const double view = median("BM_ViewAndLookups");
+        printRatio("HL7 view + lookups / bare tokenizer (a QString per key and value)", view,
+                   "BM_BareTokenizer", "<= 2x");
+        printRatio("HL7 view + lookups / tokenizer splitting the bytes in place", view, "BM_TokenizerInPlace",
+                   "none");
+    }
+
+private:
+    void printRatio(const char* what, double time, const char* floorName, const char* goal) const
+    {
+        const double floor = median(floorName);
+        if (time <= 0 || floor <= 0)
+            return;
+        std::printf("%s: %.2fx (goal %s; median CPU time of %lld repetitions, %.1f us against %.1f us)\n",
+                    what, time / floor, goal, static_cast<long long>(repetitions(floorName)), time / 1000,
+                    floor / 1000);
+    }
+};
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    RatioReporter reporter;
+    return runWithRepetitions(argc, argv, reporter);
+}

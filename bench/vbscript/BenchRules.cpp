@@ -1,10 +1,12 @@
 // One EvaluateRule over the default rules of both sections on typical values, against Lua 5.4
 // evaluating the same rules precompiled and compiled on every call.
 //
-//   bench_vbscript                      Google Benchmark timings
+//   bench_vbscript                      Google Benchmark timings (5 repetitions unless given), then
+//                                       one line per ratio of median CPU times
 //   bench_vbscript --count VARIANT N    N evaluations of one variant (engine, engine-text, lua,
 //                                       lua-compile) for instruction counts under callgrind
 #include "base/NoticeLog.h"
+#include "bench/support/BestCpuReporter.h"
 #include "bench/vbscript/LuaRules.h"
 #include "import/rules/DefaultRules.h"
 #include "import/rules/ValidationRules.h"
@@ -172,6 +174,32 @@ BENCHMARK(BM_EvaluateRuleWithoutIni);
 BENCHMARK(BM_LuaPrecompiled);
 BENCHMARK(BM_LuaCompiledEachCall);
 
+// One line per goal: the ratio of median CPU times over the repetitions of this run.
+class RatioReporter : public BestCpuReporter
+{
+public:
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const double rule = median("BM_EvaluateRule");
+        printRatio("EvaluateRule / Lua 5.4 precompiled", rule, "BM_LuaPrecompiled", "<= 10x");
+        printRatio("EvaluateRule / Lua 5.4 compiling each call", rule, "BM_LuaCompiledEachCall", "<= 1x");
+        printRatio("EvaluateRule without IMPORT.INI / Lua 5.4 precompiled",
+                   median("BM_EvaluateRuleWithoutIni"), "BM_LuaPrecompiled", "none");
+    }
+
+private:
+    void printRatio(const char* what, double time, const char* floorName, const char* goal) const
+    {
+        const double floor = median(floorName);
+        if (time <= 0 || floor <= 0)
+            return;
+        std::printf("%s: %.2fx (goal %s; median CPU time of %lld repetitions, %.3f us against %.3f us)\n",
+                    what, time / floor, goal, static_cast<long long>(repetitions(floorName)), time / 1000,
+                    floor / 1000);
+    }
+};
+
 int countMode(const char* variantName, long count)
 {
     for (const Named& variant : kVariants) {
@@ -193,8 +221,6 @@ int main(int argc, char** argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "--count") == 0)
         return countMode(argv[2], std::atol(argv[3]));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    RatioReporter reporter;
+    return runWithRepetitions(argc, argv, reporter);
 }
