@@ -9,6 +9,12 @@
 
 #include <ibase.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 QString quoted(QString text)
 {
@@ -26,6 +32,25 @@ QString statusText(const ISC_STATUS* status)
         text += QString::fromLocal8Bit(buffer);
     }
     return text;
+}
+
+// Renames without ever replacing a file that appeared meanwhile, and makes the new name durable.
+void moveIntoPlace(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) != 0) {
+        const int error = errno;
+        if (error == EEXIST)
+            throw FieldpostError(QStringLiteral("%1 already exists; it was left as it is.").arg(to));
+        throw FieldpostError(QStringLiteral("Cannot rename %1 to %2: %3")
+                                 .arg(from, to, QString::fromLocal8Bit(std::strerror(error))));
+    }
+    const int folder = ::open(QFile::encodeName(QFileInfo(to).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
 }
 }
 
@@ -50,13 +75,22 @@ void create(const QString& path, const DatabaseLogin& login)
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (QFileInfo::exists(absolute))
         throw FieldpostError(QStringLiteral("%1 already exists; it was left as it is.").arg(absolute));
-    createEmpty(absolute, login);
+    if (!QFileInfo(QFileInfo(absolute).absolutePath()).isDir())
+        throw FieldpostError(QStringLiteral("Cannot create %1: its folder does not exist.").arg(absolute));
+    // Built under another name and renamed into place, so a creation that dies half-way never
+    // leaves a half-built file under the real name.
+    const QString building = absolute + QLatin1String(".creating");
+    QFile::remove(building); // what an interrupted creation left
+    createEmpty(building, login);
     try {
-        Database db(absolute, login);
-        db.open();
-        ScriptRunner(db).run(SqlScripts::baseSchema(), QStringLiteral("base schema"));
+        {
+            Database db(building, login);
+            db.open();
+            ScriptRunner(db).run(SqlScripts::baseSchema(), QStringLiteral("base schema"));
+        }
+        moveIntoPlace(building, absolute);
     } catch (const FieldpostError&) {
-        QFile::remove(absolute);
+        QFile::remove(building);
         throw;
     }
 }

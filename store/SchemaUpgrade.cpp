@@ -42,7 +42,7 @@ void SchemaUpgrade::ApplyUpgrade(int step)
                               .trimmed();
     if (found != marker) {
         m_upgraded = true;
-        ScriptRunner(db).run(SqlScripts::upgrade(step), QStringLiteral("upgrade step %1 of %2").arg(step).arg(m_databaseFile));
+        ScriptRunner(db).runAsOneTransaction(SqlScripts::upgrade(step), QStringLiteral("upgrade step %1 of %2").arg(step).arg(m_databaseFile));
     }
     db.close();
 }

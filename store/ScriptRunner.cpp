@@ -4,6 +4,7 @@
 #include "store/Database.h"
 
 #include <QRegularExpression>
+#include <QSqlError>
 
 namespace {
 // "SET TERM x" with the new terminator captured.
@@ -77,12 +78,36 @@ QStringList ScriptRunner::statements(const QString& script)
 
 void ScriptRunner::run(const QString& script, const QString& scriptName)
 {
-    const QStringList list = statements(script);
+    execute(statements(script), scriptName, true);
+}
+
+void ScriptRunner::runAsOneTransaction(const QString& script, const QString& scriptName)
+{
+    QSqlDatabase& connection = m_db.connection();
+    if (!connection.transaction())
+        throw FieldpostError(QStringLiteral("%1: no transaction could be started: %2")
+                                 .arg(scriptName, connection.lastError().text()));
+    try {
+        execute(statements(script), scriptName, false);
+    } catch (const FieldpostError&) {
+        connection.rollback();
+        throw;
+    }
+    if (!connection.commit())
+        throw FieldpostError(QStringLiteral("%1 could not be committed: %2").arg(scriptName, connection.lastError().text()));
+}
+
+void ScriptRunner::execute(const QStringList& list, const QString& scriptName, bool commitsAllowed)
+{
     for (int i = 0; i < list.size(); ++i) {
         const QString& statement = list[i];
-        // each statement has committed already; COMMIT only closes what an explicit
-        // transaction may hold
         if (isCommit(statement)) {
+            if (!commitsAllowed)
+                throw FieldpostError(QStringLiteral("%1, statement %2: COMMIT would split its transaction")
+                                         .arg(scriptName)
+                                         .arg(i + 1));
+            // each statement has committed already; COMMIT only closes what an explicit
+            // transaction may hold
             m_db.connection().commit();
             continue;
         }

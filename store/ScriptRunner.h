@@ -16,10 +16,15 @@ public:
 
     // Throws a FieldpostError naming the statement's number and start when one fails.
     void run(const QString& script, const QString& scriptName);
+    // Runs the whole script in one transaction: it takes effect completely or not at all, also
+    // when the process dies half-way. The script must hold no COMMIT.
+    void runAsOneTransaction(const QString& script, const QString& scriptName);
 
     // The statements of a script with their terminators removed, "SET TERM" lines consumed.
     static QStringList statements(const QString& script);
 
 private:
+    void execute(const QStringList& statements, const QString& scriptName, bool commitsAllowed);
+
     Database& m_db;
 };

@@ -1,6 +1,7 @@
 /* Remote laboratory numbers, collection times and sample handling codes. RLABID comes first:
-   its presence marks the step as done. The views are redefined in place, so the procedures
-   that read them keep their dependencies. */
+   its presence marks the step as done. The step runs as one transaction, so a crash half-way
+   leaves no marker without the rest. The views are redefined in place, so the procedures that
+   read them keep their dependencies. */
 ALTER TABLE PATFILE
   ADD RLABID VARCHAR(15) COLLATE WIN1252,
   ADD XLIST BLOB SUB_TYPE 1 SEGMENT SIZE 80;
@@ -10,8 +11,6 @@ ALTER TABLE PROCEDURES
   ADD PARAM2 VARCHAR(10) COLLATE WIN1252,
   ADD PARAM3 VARCHAR(15) COLLATE WIN1252,
   ADD PARAM4 VARCHAR(15) COLLATE WIN1252;
-
-COMMIT;
 
 CREATE OR ALTER VIEW V_DAILY (LABID, PNAME, PLAST, SEX, AGE, AGEU, MEDINSURANCE, ACCOUNT, WDATE,
   PHYSICIAN, EXLABID, LOCATION, ROOM, SS, NOTES, PARAMS, PAT_IDX, RLABID, GENERICCODE, DESCRIPTION,
@@ -34,8 +33,6 @@ FROM PROCEDURES R
   JOIN DEPTS T ON T.DEPTID2 = R.DEPTID2;
 
 GRANT SELECT, INSERT, UPDATE, DELETE, REFERENCES ON V_PROCEDURES TO SYSDBA WITH GRANT OPTION;
-
-COMMIT;
 
 SET TERM ^ ;
 
@@ -102,5 +99,3 @@ BEGIN
 END^
 
 SET TERM ; ^
-
-COMMIT;

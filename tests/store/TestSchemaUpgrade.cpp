@@ -72,6 +72,27 @@ private slots:
                     .toInt() > 0);
     }
 
+    // A step that fails half-way leaves nothing of itself, so its marker cannot hide the rest.
+    void scriptInOneTransactionIsAllOrNothing()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("WEBDAV_NEW.FDB");
+        DatabaseFile::create(file, kLogin);
+        Database db(file, kLogin);
+        db.open();
+        ScriptRunner runner(db);
+        QVERIFY_THROWS_EXCEPTION(FieldpostError, runner.runAsOneTransaction("ALTER TABLE PATFILE ADD MARK INTEGER;\n"
+                                                                            "CREATE VIEW V_BAD AS SELECT NOPE FROM PATFILE;",
+                                                                            "step"));
+        QVERIFY(!columnsOf(db, "PATFILE").contains("MARK"));
+        QVERIFY_THROWS_EXCEPTION(FieldpostError,
+                                 runner.runAsOneTransaction("ALTER TABLE PATFILE ADD MARK INTEGER;\nCOMMIT;", "step"));
+        QVERIFY(!columnsOf(db, "PATFILE").contains("MARK"));
+        runner.runAsOneTransaction("ALTER TABLE PATFILE ADD MARK INTEGER;\nCREATE VIEW V_MARK AS SELECT MARK FROM PATFILE;",
+                                   "step");
+        QCOMPARE(columnsOf(db, "V_MARK"), QStringList{"MARK"});
+    }
+
     void upgradeOfAMissingFileNamesIt()
     {
         QTemporaryDir dir;
