@@ -251,7 +251,7 @@ XmlTokenizer::Token XmlTokenizer::next()
         m_pendingEnd = false;
         m_open.removeLast();
         while (!m_namespaces.isEmpty() && m_namespaces.last().depth >= m_open.size())
-            m_namespaces.removeLast();
+            dropInnermostNamespace();
         return Token::EndElement;
     }
     skipMisc();
@@ -285,6 +285,8 @@ XmlTokenizer::Token XmlTokenizer::readStartTag()
     ++m_pos;
     m_name = readName();
     m_attributes.clear();
+    m_attributeNames.clear();
+    m_namedAttributes = 0;
     const int depth = int(m_open.size());
     bool empty = false;
     quint64 seen = 0;
@@ -338,30 +340,26 @@ XmlTokenizer::Token XmlTokenizer::readStartTag()
         if (!attribute.plain)
             decode(attribute, nullptr); // a malformed reference is an error even where nobody reads it
         m_pos = close + 1;
-        // A small fingerprint spares comparing every pair of names of a long row.
+        // A small fingerprint spares looking up the names of a short row.
         const QByteArrayView name = attribute.qualifiedName;
         const quint64 bit = quint64(1) << ((name.size() * 31 + name.front() + name.back() * 7) & 63);
-        if (seen & bit) {
-            for (const Attribute& other : std::as_const(m_attributes)) {
-                if (other.qualifiedName == name)
-                    fail(QStringLiteral("attribute %1 is given twice").arg(QString::fromUtf8(name)));
-            }
-        }
+        if ((seen & bit) && isRepeated(name))
+            fail(QStringLiteral("attribute %1 is given twice").arg(QString::fromUtf8(name)));
         seen |= bit;
         m_attributes.append(attribute);
     }
 
     // Namespace declarations apply to the element that makes them, so take them out first.
-    for (qsizetype i = 0; i < m_attributes.size();) {
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < m_attributes.size(); ++i) {
         const QByteArrayView name = m_attributes[i].qualifiedName;
-        if (name[0] == 'x' && (name == "xmlns" || name.startsWith("xmlns:"))) {
-            m_namespaces.append(
-                {depth, name == "xmlns" ? QByteArrayView() : name.sliced(6), value(m_attributes[i])});
-            m_attributes.removeAt(i);
-        } else {
-            ++i;
-        }
+        if (name[0] == 'x' && (name == "xmlns" || name.startsWith("xmlns:")))
+            declareNamespace(depth, name == "xmlns" ? QByteArrayView() : name.sliced(6),
+                             value(m_attributes[i]));
+        else if (kept++ != i)
+            m_attributes[kept - 1] = m_attributes[i];
     }
+    m_attributes.resize(kept);
     m_localName = localOf(m_name);
     m_namespace = resolve(prefixOf(m_name), false);
     for (Attribute& attribute : m_attributes) {
@@ -388,8 +386,41 @@ XmlTokenizer::Token XmlTokenizer::readEndTag()
                  .arg(QString::fromUtf8(name), QString::fromUtf8(m_open.last())));
     m_open.removeLast();
     while (!m_namespaces.isEmpty() && m_namespaces.last().depth >= m_open.size())
-        m_namespaces.removeLast();
+        dropInnermostNamespace();
     return Token::EndElement;
+}
+
+bool XmlTokenizer::isRepeated(QByteArrayView name)
+{
+    // a few names are compared one by one; a long row gets a set, filled as the row grows
+    constexpr qsizetype kCompareUpTo = 32;
+    if (m_attributes.size() <= kCompareUpTo) {
+        for (const Attribute& other : std::as_const(m_attributes)) {
+            if (other.qualifiedName == name)
+                return true;
+        }
+        return false;
+    }
+    for (; m_namedAttributes < m_attributes.size(); ++m_namedAttributes)
+        m_attributeNames.insert(m_attributes[m_namedAttributes].qualifiedName);
+    return m_attributeNames.contains(name);
+}
+
+void XmlTokenizer::declareNamespace(int depth, QByteArrayView prefix, QByteArray uri)
+{
+    const qsizetype shadowed = m_innermostByPrefix.value(prefix, -1);
+    m_innermostByPrefix.insert(prefix, m_namespaces.size());
+    m_namespaces.append({depth, prefix, std::move(uri), shadowed});
+}
+
+void XmlTokenizer::dropInnermostNamespace()
+{
+    const Namespace& last = m_namespaces.last();
+    if (last.shadowed >= 0)
+        m_innermostByPrefix.insert(last.prefix, last.shadowed);
+    else
+        m_innermostByPrefix.remove(last.prefix);
+    m_namespaces.removeLast();
 }
 
 QByteArrayView XmlTokenizer::resolve(QByteArrayView prefix, bool isAttribute) const
@@ -399,10 +430,9 @@ QByteArrayView XmlTokenizer::resolve(QByteArrayView prefix, bool isAttribute) co
         return {};
     if (prefix == "xml")
         return kXmlNamespace;
-    for (qsizetype i = m_namespaces.size() - 1; i >= 0; --i) {
-        if (m_namespaces[i].prefix == prefix)
-            return m_namespaces[i].uri;
-    }
+    const qsizetype innermost = m_innermostByPrefix.value(prefix, -1);
+    if (innermost >= 0)
+        return m_namespaces[innermost].uri;
     if (prefix.isEmpty())
         return {};
     fail(QStringLiteral("the namespace prefix %1 is not declared").arg(QString::fromUtf8(prefix)));

@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 // A strict, non-validating XML 1.0 tokenizer for element-only data documents in UTF-8, such as
@@ -51,6 +53,7 @@ private:
         int depth;
         QByteArrayView prefix;
         QByteArray uri;
+        qsizetype shadowed; // the declaration of the same prefix it hides, or -1
     };
 
     void checkEncoding();
@@ -61,6 +64,9 @@ private:
     Token readStartTag();
     Token readEndTag();
     QByteArrayView resolve(QByteArrayView prefix, bool isAttribute) const;
+    bool isRepeated(QByteArrayView name);
+    void declareNamespace(int depth, QByteArrayView prefix, QByteArray uri);
+    void dropInnermostNamespace();
     bool at(const char* literal) const;
     void skipPast(const char* terminator, const QString& what);
 
@@ -75,4 +81,8 @@ private:
     QByteArrayView m_localName;
     QByteArrayView m_namespace;
     QList<Attribute> m_attributes;
+    // Names of the current element's attributes, kept only for long rows; how many are in.
+    QSet<QByteArrayView> m_attributeNames;
+    qsizetype m_namedAttributes = 0;
+    QHash<QByteArrayView, qsizetype> m_innermostByPrefix;
 };

@@ -26,4 +26,11 @@ void applyCaFile(const Settings& settings, HttpClient& client)
     client.setCaFile(settings.GetSetting(kCaFile));
 }
 
+int maxServers(const Settings& settings)
+{
+    bool isNumber = false;
+    const int limit = settings.GetSetting(kMaxServers).toInt(&isNumber);
+    return isNumber && limit >= 0 ? limit : kDefaultMaxServers;
+}
+
 }

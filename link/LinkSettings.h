@@ -13,6 +13,10 @@ inline const QString kServiceUser = QStringLiteral("WEB.USER");
 inline const QString kServicePassword = QStringLiteral("WEB.PASSWORD");
 inline const QString kCaFile = QStringLiteral("WEB.CAFILE");
 inline const QString kRepository = QStringLiteral("WEB.REPOSITORY");
+inline const QString kMaxServers = QStringLiteral("WEB.MAXSERVERS");
+
+// Real server lists name a handful of servers; MAXADDR beyond this is taken as this.
+inline constexpr int kDefaultMaxServers = 100;
 
 // The maker's web site; a deployment value that sites normally replace through WEB.DNS.
 inline const QString kMakerSite = QStringLiteral("https://www.corvanica.com/");
@@ -23,4 +27,6 @@ QString repositoryUrl(const Settings& settings);
 // Service login and extra CA file for the service client.
 void applyServiceLogin(const Settings& settings, HttpClient& client);
 void applyCaFile(const Settings& settings, HttpClient& client);
+// The most sections of the server list that are read.
+int maxServers(const Settings& settings);
 }

@@ -10,6 +10,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 const QString kListIni = QStringLiteral("SERVERS_DNS_EMP");
 }
@@ -40,7 +42,9 @@ void ServerDiscovery::LoadServerList()
     m_candidates.clear();
     bool isNumber = false;
     const int count = m_ini.IniRead(kListIni, QStringLiteral("INIT"), QStringLiteral("MAXADDR")).toInt(&isNumber);
-    for (int n = 1; n <= (isNumber ? count : 3); ++n) {
+    // every section costs two reads of the file, so a huge MAXADDR would hold the link for hours
+    const int last = std::min(isNumber ? count : 3, LinkSettings::maxServers(m_settings));
+    for (int n = 1; n <= last; ++n) {
         const QString section = QString::number(n);
         const QString back = m_ini.IniRead(kListIni, section, QStringLiteral("BACK"));
         if (!back.isEmpty())

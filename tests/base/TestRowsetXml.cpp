@@ -5,6 +5,7 @@
 #include "tests/support/TestData.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QTest>
 
 namespace {
@@ -40,6 +41,26 @@ QByteArray document(const QByteArray& rows, const QByteArray& extraColumn = {})
            "</s:AttributeType>" +
            extraColumn + "<s:extends type='rs:rowbase'/></s:ElementType></s:Schema><rs:data>" + rows +
            "</rs:data></xml>";
+}
+
+// A row of many distinct attributes, then the given tail.
+QByteArray longRow(int attributes, const QByteArray& tail)
+{
+    QByteArray row = "<z:row";
+    for (int i = 0; i < attributes; ++i)
+        row += " A" + QByteArray::number(i) + "='1'";
+    return row + tail + "/>";
+}
+
+// An element that declares many prefixes and uses each.
+QByteArray manyNamespaces(int count)
+{
+    QByteArray row = "<z:row";
+    for (int i = 0; i < count; ++i)
+        row += " xmlns:p" + QByteArray::number(i) + "='urn:" + QByteArray::number(i) + "'";
+    for (int i = count - 1; i >= 0; --i)
+        row += " p" + QByteArray::number(i) + ":A='1'";
+    return row + "/>";
 }
 
 void compareTables(const MemoryTable& actual, const MemoryTable& expected)
@@ -188,11 +209,17 @@ private slots:
         QTest::newRow("end tag that closes nothing open") << document("<z:row></z:rows>") << "does not close";
         QTest::newRow("undeclared prefix") << document("<q:row/>") << "not declared";
         QTest::newRow("unclosed comment") << document("<!-- rows follow") << "inside a comment";
+        // each of these took minutes while every new attribute or prefix was compared with all before it
+        QTest::newRow("attribute twice at the end of a long row")
+            << document(longRow(300000, " A0='2'")) << "A0 is given twice";
+        QTest::newRow("many namespace declarations") << document(manyNamespaces(100000)) << "names no column";
     }
     void rejectsBrokenInput()
     {
         QFETCH(QByteArray, xml);
         QFETCH(QString, reason);
+        QElapsedTimer timer;
+        timer.start();
         try {
             RowsetXmlReader::read(xml);
             QFAIL("broken input was read");
@@ -201,6 +228,33 @@ private slots:
                      qPrintable(error.message()));
             QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
         }
+        QVERIFY2(timer.elapsed() < 60000, qPrintable(QString("%1 ms").arg(timer.elapsed())));
+    }
+
+    void readsAVeryWideTable()
+    {
+        QList<ColumnDef> columns;
+        for (int i = 0; i < 200000; ++i)
+            columns.append({"C" + QString::number(i), ColumnType::Integer});
+        MemoryTable wide(columns);
+        for (int row = 0; row < 3; ++row) {
+            QVariantList values;
+            for (int i = 0; i < columns.size(); ++i)
+                values.append(row * i);
+            wide.appendRow(values);
+        }
+        QElapsedTimer timer;
+        timer.start();
+        const MemoryTable read = RowsetXmlReader::read(RowsetXmlWriter::write(wide));
+        QVERIFY2(timer.elapsed() < 60000, qPrintable(QString("%1 ms").arg(timer.elapsed())));
+        QCOMPARE(read.columns(), wide.columns());
+        QCOMPARE(read.rowCount(), wide.rowCount());
+        int differing = 0;
+        for (int row = 0; row < wide.rowCount(); ++row) {
+            for (int i = 0; i < wide.columnCount(); ++i)
+                differing += read.valueAt(row, i) == wide.valueAt(row, i) ? 0 : 1;
+        }
+        QCOMPARE(differing, 0);
     }
 };
 

@@ -47,6 +47,9 @@ private slots:
             << QByteArray("[1]\nBACK=https://a\nWEB.SERVICE=/s\n[2]\nBACK=\nWEB.SERVICE=/s\n[3]\nBACK=https://c\nWEB.SERVICE=/t\n")
             << QStringList{"https://a/s", "https://c/t"};
         QTest::newRow("not an INI file") << QByteArray("<html>404</html>") << QStringList();
+        QTest::newRow("huge MAXADDR is cut to the limit")
+            << "[INIT]\nMAXADDR=100000000\n" + four + "[100]\nBACK=https://y\n[101]\nBACK=https://z\n"
+            << QStringList{"https://a/s", "https://b/s", "https://c", "https://d/s", "https://y"};
     }
     void loadServerList()
     {
@@ -55,6 +58,18 @@ private slots:
         TestData::writeFile(f->ws.filePath("SERVERS_DNS_EMP.ini"), list);
         f->link().discovery().LoadServerList();
         QCOMPARE(f->link().discovery().candidates(), candidates);
+    }
+
+    void serverLimitIsASetting()
+    {
+        TestData::writeFile(f->ws.filePath("servers_dns_emp.ini"),
+                            "[INIT]\nMAXADDR=2000000000\n[1]\nBACK=https://a\n[150]\nBACK=https://b\n");
+        f->settings().PutSetting(LinkSettings::kMaxServers, "200");
+        f->link().discovery().LoadServerList();
+        QCOMPARE(f->link().discovery().candidates(), (QStringList{"https://a", "https://b"}));
+        f->settings().PutSetting(LinkSettings::kMaxServers, "1");
+        f->link().discovery().LoadServerList();
+        QCOMPARE(f->link().discovery().candidates(), QStringList{"https://a"});
     }
 
     void firstServerDownSecondAnswers()
