@@ -65,6 +65,8 @@ void RemoteLink::showConnectionFail()
 
 void RemoteLink::RemoteQuery(const QString& sql)
 {
+    // a caller that forgets RemoteOk() must never read the previous answer as this one's
+    m_vt.clear();
     if (!beginCall())
         return;
     m_rq.Clear();
@@ -86,7 +88,6 @@ void RemoteLink::RemoteQuery(const QString& sql)
         showConnectionFail();
         return;
     }
-    m_vt.clear();
     if (!m_remoteOk) {
         LogActivity(QStringLiteral("QUERY FAIL"), QString());
         return;

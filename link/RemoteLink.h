@@ -40,7 +40,7 @@ public:
     explicit RemoteLink(const LinkSetup& setup);
 
     // Afterwards RemoteOk() tells whether the query succeeded; the result table then holds the
-    // answer, its cursor on the first row.
+    // answer, its cursor on the first row. After a failure the result table is empty.
     void RemoteQuery(const QString& sql);
     // Runs statements separated by ";" on the laboratory's database; the answer is not read.
     void RemoteScript(const QString& script);

@@ -9,6 +9,8 @@
 #include "print/PatientLabelPrinter.h"
 #include "store/DatabaseConfig.h"
 #include "store/SchemaUpgrade.h"
+#include "sync/CatalogueUpdates.h"
+#include "sync/LoginCheck.h"
 
 #include <QDir>
 #include <functional>
@@ -135,6 +137,29 @@ int TDM::WorkstationNumber() const
     return ok ? number : 0;
 }
 
+SyncServices TDM::syncServices()
+{
+    return {*m_db, *m_settings, *m_link, *m_records, m_folder, m_prompter, m_clock};
+}
+
+void TDM::reopenDatabase()
+{
+    m_records->close();
+    m_db->close();
+    m_db->open();
+    m_records->open();
+}
+
+QString TDM::FindProcedureCode(const QString& code)
+{
+    return CatalogueUpdates(syncServices()).FindProcedureCode(code);
+}
+
+int TDM::CountUsedProcedures()
+{
+    return CatalogueUpdates(syncServices()).CountUsedProcedures();
+}
+
 void TDM::DataModuleCreate()
 {
     const DatabaseLogin login = DatabaseConfig::login(m_folder);
@@ -164,7 +189,12 @@ void TDM::DataModuleCreate()
                  LinkSetup{m_folder, *m_settings, m_prompter, m_clock, m_account, false});
              m_link->setTimeoutMs(30000);
          }},
-        {8, "account settings", [&] { readAccountSettings(); }},
+        {8, "account settings",
+         [&] {
+             // a login password from before it was kept hashed is hashed now
+             LoginCheck::protectStoredPassword(*m_settings);
+             readAccountSettings();
+         }},
         {9, "server-list address",
          [&] {
              ServerListAddress = m_settings->GetSetting(QStringLiteral("WEB.DNS"),

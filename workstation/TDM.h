@@ -17,6 +17,7 @@
 #include "store/InsurerList.h"
 #include "store/PatientRecords.h"
 #include "store/Settings.h"
+#include "sync/SyncServices.h"
 
 #include <QStringList>
 #include <memory>
@@ -85,6 +86,15 @@ public:
 
     // The number of this workstation, set at installation; 0 when unset or not a number.
     int WorkstationNumber() const;
+
+    // What the start-up synchronisation and the catalogue updates work on.
+    SyncServices syncServices();
+    // A fresh database connection, then the patient list and the catalogue read again.
+    void reopenDatabase();
+    // The code when the catalogue holds it, else empty (imports accept only catalogue codes).
+    QString FindProcedureCode(const QString& code);
+    // Procedures of the catalogue with a usage count.
+    int CountUsedProcedures();
 
 private:
     void DataModuleCreate();

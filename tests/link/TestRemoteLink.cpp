@@ -41,15 +41,15 @@ private slots:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("notice");
         QTest::addColumn<bool>("remoteOk");
-        // "answer": the new answer is loaded; "unchanged": the previous answer stays; "cleared": no columns.
+        // "answer": the new answer is loaded; "cleared": no columns, never the previous answer.
         QTest::addColumn<QString>("table");
         QTest::newRow("answer loaded") << "" << "" << true << "answer";
-        QTest::newRow("HTTP 500") << "status500" << kConnectionFail << false << "unchanged";
-        QTest::newRow("time-out") << "delay6000" << kConnectionFail << false << "unchanged";
-        QTest::newRow("answer not gzip") << "notgzip" << kConnectionFail << false << "unchanged";
+        QTest::newRow("HTTP 500") << "status500" << kConnectionFail << false << "cleared";
+        QTest::newRow("time-out") << "delay6000" << kConnectionFail << false << "cleared";
+        QTest::newRow("answer not gzip") << "notgzip" << kConnectionFail << false << "cleared";
         QTest::newRow("gzip of no table") << "nottable" << kConnectionFail << false << "cleared";
         QTest::newRow("empty answer, no notice") << "empty" << "" << false << "cleared";
-        QTest::newRow("no server answers") << "dead" << kServerUnreachable << false << "unchanged";
+        QTest::newRow("no server answers") << "dead" << kServerUnreachable << false << "cleared";
     }
     void queryOutcome()
     {
@@ -74,9 +74,6 @@ private slots:
             QVERIFY(vt.first());
             QCOMPARE(vt.integer("ACCOUNT"), 1000);
             QCOMPARE(vt.text("LABNAME"), QStringLiteral("DEMO CLINIC"));
-        } else if (table == QLatin1String("unchanged")) {
-            QVERIFY(vt.hasColumn("DEPTNAME"));
-            QCOMPARE(vt.rowCount(), 2);
         } else {
             QCOMPARE(vt.columnCount(), 0);
             QCOMPARE(vt.rowCount(), 0);
@@ -113,7 +110,7 @@ private slots:
         QVERIFY(calls >= 5);
     }
 
-    void scriptRunsAndRejectionStillCountsAsSent()
+    void scriptRunsAndRejectionIsReported()
     {
         f->writeServerList({Labsim::server()});
         const QString computer = QStringLiteral("T%1").arg(QDateTime::currentMSecsSinceEpoch());
@@ -125,9 +122,10 @@ private slots:
         f->link().RemoteQuery(QStringLiteral("SELECT WUSER FROM CLIENT_CONN WHERE COMPUTER='%1'").arg(computer));
         QCOMPARE(f->link().vt().text("WUSER"), QStringLiteral("O'NEIL"));
 
+        f->ws.prompter.notices.clear();
         f->link().RemoteScript(QStringLiteral("update NO_SUCH_TABLE set X=1"));
-        QVERIFY(f->link().RemoteOk());
-        QCOMPARE(f->ws.prompter.notices, QStringList());
+        QVERIFY(!f->link().RemoteOk());
+        QCOMPARE(f->ws.prompter.notices, QStringList{kConnectionFail});
     }
 
     void scriptFailure()

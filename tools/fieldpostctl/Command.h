@@ -54,3 +54,4 @@ QList<Command> linkCommands();
 QList<Command> orderCommands();
 QList<Command> labelCommands();
 QList<Command> sendCommands();
+QList<Command> syncCommands();

@@ -21,6 +21,7 @@ QList<Command> allCommands()
     commands += orderCommands();
     commands += labelCommands();
     commands += sendCommands();
+    commands += syncCommands();
     return commands;
 }
 

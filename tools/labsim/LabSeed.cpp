@@ -154,6 +154,10 @@ QStringList fillCatalogue(Database& db, const QDate& today, Sequence& sequence)
     procedure({"AD100", "HANDLING FEE", QVariant(), 99, "99000", "-", "", "", "", today.addDays(-400)});
     price({"AD100", 6.5});
     codes.append(QStringLiteral("AD100"));
+    // A description longer than the workstations' catalogue holds: their copy refuses this row.
+    procedure({"AD101", "COURIER PICK-UP OUTSIDE THE ROUTE, WEEKENDS AND HOLIDAYS", QVariant(), 99, "99001", "-", "",
+               "", "", today.addDays(-400)});
+    price({"AD101", 25.0});
     return codes;
 }
 
@@ -166,6 +170,14 @@ void fillSettings(Database& db, const QDate& today)
     insert({"PROCEDURES.UPDATEDAYS", "30", "", "WEB"});
     insert({"PROCEDURES.FORCED", "F", "", "WEB"});
     insert({"LAB.NOTICE", "", "Specimens picked up after 5 pm are processed the next morning.", "WEB"});
+    insert({"UPDATE.URL", "https://downloads.corvanica.example/fieldpost/setup.exe", "", "WEB"});
+    // A notice page whose days are over: a start opens it only when the dates are moved.
+    insert({"MESSAGE.ADDR", "https://www.corvanica.example/notices/holiday-hours.html", "", "WEB"});
+    insert({"MESSAGE.BEGIN", dateText(today.addDays(-60)), "", "WEB"});
+    insert({"MESSAGE.END", dateText(today.addDays(-30)), "", "WEB"});
+    // Keys that belong to each workstation; a workstation keeps its own values of them.
+    insert({"WEB.CAFILE", "/etc/ssl/certs/lab-internal-ca.pem", "", "WEB"});
+    insert({"WEB.USER", "LABADMIN", "", "WEB"});
     // Internal values the laboratory does not publish to the workstations.
     insert({"LAB.ARCHIVE.DAYS", "365", "", "LAB"});
     insert({"LAB.COURIER.ROUTES", "4", "", "LAB"});

@@ -88,12 +88,17 @@ void LabService::handle(HttpExchange& exchange)
         exchange.answer = serverList(path.size() == kFirstDownListPath.size());
         return;
     }
-    static const QRegularExpression faultPrefix(QStringLiteral("^/fault/([a-z0-9]+)(/.*)$"));
+    static const QRegularExpression faultPrefix(QStringLiteral("^/fault/([a-z0-9]+)(?:/sql/([A-Za-z0-9_$.]+))?(/.*)$"));
     QString rest = path;
     QString fault;
     if (const auto match = faultPrefix.match(path); match.hasMatch()) {
         fault = match.captured(1);
-        rest = match.captured(2);
+        rest = match.captured(3);
+        // a fault narrowed to statements naming a word leaves every other request alone
+        const QString word = match.captured(2);
+        const QString sql = field(FormEncoding::decode(exchange.body), QStringLiteral("SQL"));
+        if (!word.isEmpty() && !sql.contains(word, Qt::CaseInsensitive))
+            fault.clear();
     }
     const QString service = m_config.servicePath + u'/';
     if (!rest.startsWith(service, Qt::CaseInsensitive) || rest.size() == service.size()) {
@@ -211,10 +216,12 @@ void LabService::script(HttpExchange& exchange)
             error = e.message();
         }
     });
-    // The workstation does not read this answer; a rejected script is reported in the text only.
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
         std::fprintf(stderr, "labsim: SCRIPT failed: %s\n", qPrintable(oneLine(error)));
-    answer(exchange, 200, error.isEmpty() ? QStringLiteral("OK") : QStringLiteral("ERROR ") + error);
+        answer(exchange, 500, QStringLiteral("ERROR ") + error);
+        return;
+    }
+    answer(exchange, 200, QStringLiteral("OK"));
 }
 
 void LabService::order(HttpExchange& exchange, const OrderFault& orderFault)

@@ -28,7 +28,10 @@ struct LabServiceConfig
 // to SELECT, SCRIPT and ORDER; the probe "ack" always answers. Switches of one verb leave the
 // others served as usual: "selectfail" (SELECT answers 500), "unconfirmed" (ORDER stores a new
 // list with the confirmation number 0), "confirmN" (ORDER stores a new list with the confirmation
-// number N), "orderlost" (ORDER stores the list, then answers 500). "/fault/firstdown/servers_dns_emp.ini"
+// number N), "orderlost" (ORDER stores the list, then answers 500). "/fault/SWITCH/sql/WORD/..."
+// narrows the fault to requests whose SQL names WORD (any letter case), so one update of a cycle
+// can fail while the others succeed. A script that fails answers 500 with the engine's message.
+// "/fault/firstdown/servers_dns_emp.ini"
 // is a server list whose first server refuses connections.
 class LabService
 {
