@@ -6,6 +6,7 @@
 #include "ui/TfRemoteForm.h"
 #include "ui/WindowPrompter.h"
 
+#include <QTimer>
 #include <memory>
 
 int main(int argc, char** argv)
@@ -32,5 +33,12 @@ int main(int argc, char** argv)
             QApplication::quit();
     });
     mainWindow.show();
+    // the login window comes over the shown main window; a refused login ends the program
+    QTimer::singleShot(0, &mainWindow, [&mainWindow] {
+        if (!mainWindow.FormShow()) {
+            mainWindow.hide();
+            QApplication::exit(1);
+        }
+    });
     return app.exec();
 }

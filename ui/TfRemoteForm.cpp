@@ -8,6 +8,16 @@
 #include "ui/SearchPanel.h"
 #include "ui/SendButtonProgress.h"
 #include "ui/StatusPanel.h"
+#include "sync/MaintenanceUpdates.h"
+#include "sync/ProgramVersion.h"
+#include "sync/StartupCycle.h"
+#include "ui/NewVersionPanel.h"
+#include "ui/SyncWindowView.h"
+#include "ui/TfPass.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -68,6 +78,8 @@ const char* const kTheme = R"(
 #pSearch #caption, #ComPanel #caption, #pnProxy #caption { background: #1f4e8c; color: white;
                        font-weight: bold; padding: 4px; }
 #Panel2 { background: #f8fbff; border: 1px solid #1f4e8c; }
+#NewVersion { background: #fff8e6; border: 2px solid #b07800; border-radius: 6px; }
+#NewVersion #caption { font-weight: bold; color: #7a4f00; }
 )";
 } // namespace
 
@@ -99,6 +111,7 @@ TfRemoteForm::TfRemoteForm(TDM& dm, QWidget* parent) : QMainWindow(parent), m_dm
     m_comPanel = new StatusPanel(m_dm.clock(), m_central);
     m_proxyPanel = new ProxyPanel(m_dm.link().proxy(), m_central);
     m_maintenance = buildMaintenancePanel();
+    buildSynchronisation();
     m_focus = std::make_unique<FocusHighlighter>(m_notebook);
 
     resize(kWidth, kHeight);
@@ -420,4 +433,69 @@ bool TfRemoteForm::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TfRemoteForm::buildSynchronisation()
+{
+    m_openBrowser = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
+    const auto openBrowser = [this](const QString& url) { m_openBrowser(url); };
+    m_newVersion = new NewVersionPanel(m_dm.settings(), m_dm.prompter(),
+                                       {[this] { return m_demographics->SavePatient(); }, openBrowser,
+                                        [this] {
+                                            close();
+                                            QApplication::quit();
+                                        }},
+                                       m_central);
+    m_newVersion->move((width() - m_newVersion->width()) / 2, (height() - m_newVersion->height()) / 2);
+    m_syncView = std::make_unique<SyncWindowView>(*this, *m_newVersion, openBrowser);
+    m_updates = std::make_unique<MaintenanceUpdates>(m_dm.syncServices(), *m_syncView, [this] { m_dm.reopenDatabase(); });
+
+    const std::pair<const char*, std::function<void()>> buttons[] = {
+        {"btUpdateProcs", [this] { m_updates->btUpdateProcsClick(); }},
+        {"btUpdateNewAcc", [this] { m_updates->btUpdateNewAccClick(); }},
+        {"btUpdateOldAcc", [this] { m_updates->btUpdateOldAccClick(); }},
+        {"btUpdateDepts", [this] { m_updates->btUpdateDeptsClick(); }}};
+    for (const auto& [name, handler] : buttons) {
+        auto* button = m_maintenance->findChild<QPushButton*>(QString::fromLatin1(name));
+        button->setEnabled(true);
+        button->setToolTip(QString());
+        connect(button, &QPushButton::clicked, this, handler);
+    }
+    m_webUrl->setToolTip(QStringLiteral("Double-click: update departments, catalogue and usage counters"));
+    connect(m_webUrl, &ClickableLabel::doubleClicked, this, &TfRemoteForm::WebURLDblClick);
+
+    m_timer1.setSingleShot(true);
+    m_timer1.setInterval(5000);
+    connect(&m_timer1, &QTimer::timeout, this, &TfRemoteForm::Timer1Timer);
+}
+
+bool TfRemoteForm::FormShow()
+{
+    // a workstation not yet installed for an account has no login and nothing to synchronise
+    if (m_dm.account().number.trimmed().isEmpty())
+        return true;
+    {
+        TfPass login(m_dm.settings(), m_dm.prompter(), this);
+        login.setVersionText(ProgramVersion());
+        login.exec();
+        if (!login.loginAccepted())
+            return false;
+    }
+    m_notebook->hide();
+    m_timer1.start();
+    return true;
+}
+
+void TfRemoteForm::Timer1Timer()
+{
+    m_timer1.stop();
+    StartupCycle cycle(m_dm.syncServices(), *m_syncView,
+                       {m_dm.SchemaUpgraded, m_dm.WorkstationNumber(), [this] { m_dm.readAccountSettings(); },
+                        [this] { m_dm.reopenDatabase(); }});
+    cycle.run();
+}
+
+void TfRemoteForm::WebURLDblClick()
+{
+    m_updates->WebURLDblClick();
 }

@@ -1,12 +1,17 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "ui/RecordNavigator.h"
 
 class ClickableLabel;
 class DemographicsPage;
+class MaintenanceUpdates;
+class NewVersionPanel;
+class SyncWindowView;
 class FocusHighlighter;
 class ProxyPanel;
 class QPushButton;
@@ -42,6 +47,18 @@ public:
     void btSendBatchClick();
     void btNewBatchClick();
 
+    // Start-up: the login window on an installed workstation, then Timer1 runs the start-up
+    // synchronisation. False when the login was refused: the program ends.
+    bool FormShow();
+    void Timer1Timer();
+    QTimer& Timer1() { return m_timer1; }
+    NewVersionPanel* NewVersion() const { return m_newVersion; }
+    // The maintenance panel's updates and the full update behind the service address label.
+    MaintenanceUpdates& maintenanceUpdates() { return *m_updates; }
+    void WebURLDblClick();
+    // How laboratory pages and downloads are opened (the system browser unless a test says).
+    void setBrowserOpener(std::function<void(const QString&)> open) { m_openBrowser = std::move(open); }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -69,5 +86,11 @@ private:
     QWidget* m_maintenance = nullptr;
     ClickableLabel* m_webUrl = nullptr;
     std::unique_ptr<FocusHighlighter> m_focus;
+    QTimer m_timer1;
+    NewVersionPanel* m_newVersion = nullptr;
+    std::function<void(const QString&)> m_openBrowser;
+    std::unique_ptr<SyncWindowView> m_syncView;
+    std::unique_ptr<MaintenanceUpdates> m_updates;
+    void buildSynchronisation();
     QPoint m_dragOffset;
 };

@@ -132,6 +132,21 @@ private slots:
         QCOMPARE(f.dm().records().tbProcs.recordCount(), f.count("SELECT COUNT(*) FROM V_PROCEDURES"));
     }
 
+    // A forced update runs even when the settings could not be synchronised, and leaves the
+    // version marks alone.
+    void forcedUpdateAfterFailedSettings()
+    {
+        SyncFixture f;
+        f.settings().PutSetting("PROCEDURES.FORCED", "T");
+        f.useFault("status500/sql/CONFIG");
+        const CycleReport report = f.runCycle();
+        QVERIFY(report.forced);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM PROCEDURES WHERE GENERICCODE IN ('GLU', 'CBC')"), 0);
+        QVERIFY(f.dm().CountUsedProcedures() > 0);
+        QCOMPARE(f.setting("PROCEDURES.LOCAL"), QString());
+        QCOMPARE(f.setting("PROCEDURES.COUNTER"), QString());
+    }
+
     // The counters of this account are refreshed after more days than the interval, or when no
     // procedure has a count; the laboratory-wide counts when no refresh date is known.
     void counterInterval_data()
