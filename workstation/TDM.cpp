@@ -130,6 +130,12 @@ void TDM::PrintSampleBags()
         .PrintSampleBags(OrderId, [this] { return BuildOrderDocument(); }, m_prompter);
 }
 
+ImportServices TDM::importServices()
+{
+    return ImportServices{m_folder,   *m_db,      *m_settings, *m_records, *m_rules,
+                          *m_hl7,     m_account,  m_clock,     [this] { return PrintPatientLabels(); }};
+}
+
 int TDM::WorkstationNumber() const
 {
     bool ok = false;

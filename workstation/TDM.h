@@ -5,6 +5,7 @@
 #include "base/ProgramFolder.h"
 #include "base/Prompter.h"
 #include "import/hl7/THL7.h"
+#include "import/orders/OrderImportRun.h"
 #include "import/rules/ValidationRules.h"
 #include "link/RemoteLink.h"
 #include "orders/FinalListSender.h"
@@ -72,6 +73,8 @@ public:
     int PrintProcedureLabels();
     // The "Sample Bags" flow: order identifier, count prompt, bag labels.
     void PrintSampleBags();
+    // What an import run of external orders works with.
+    ImportServices importServices();
 
     // The account as read at start; readAccountSettings() refreshes it in place after the
     // laboratory changed it, and every holder of the reference sees the new values.

@@ -55,3 +55,4 @@ QList<Command> orderCommands();
 QList<Command> labelCommands();
 QList<Command> sendCommands();
 QList<Command> syncCommands();
+QList<Command> importCommands();

@@ -22,6 +22,7 @@ QList<Command> allCommands()
     commands += labelCommands();
     commands += sendCommands();
     commands += syncCommands();
+    commands += importCommands();
     return commands;
 }
 
