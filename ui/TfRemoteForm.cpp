@@ -3,6 +3,7 @@
 #include "workstation/TDM.h"
 #include "ui/ClickableLabel.h"
 #include "ui/DemographicsPage.h"
+#include "ui/ExternalOrdersPage.h"
 #include "ui/FocusHighlighter.h"
 #include "ui/ProxyPanel.h"
 #include "ui/SearchPanel.h"
@@ -288,7 +289,7 @@ QWidget* TfRemoteForm::buildPages()
     {
         const char* name;
         const char* title;
-    } later[] = {{"p2", "Procedure selection"}, {"p3", "External orders"}};
+    } later[] = {{"p2", "Procedure selection"}};
     for (const auto& page : later) {
         auto* placeholder =
             new QLabel(QString::fromLatin1(page.title) + QStringLiteral(": ") + kNotAvailable);
@@ -296,6 +297,7 @@ QWidget* TfRemoteForm::buildPages()
         placeholder->setAlignment(Qt::AlignCenter);
         m_notebook->addWidget(placeholder);
     }
+    m_notebook->addWidget(new ExternalOrdersPage(m_dm));
     return m_notebook;
 }
 
