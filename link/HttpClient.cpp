@@ -14,14 +14,36 @@ void initCurlOnce()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-size_t appendBody(char* data, size_t size, size_t count, void* target)
+// What the write callback keeps: the answer so far and why it stopped reading, if it did.
+struct Answer
 {
-    static_cast<QByteArray*>(target)->append(data, qsizetype(size * count));
-    return size * count;
+    QByteArray body;
+    qint64 limit = 0;
+    bool tooLarge = false;
+    bool outOfMemory = false;
+};
+
+// Called by libcurl, a C library: nothing may be thrown through it. Returning less than it was
+// given ends the exchange.
+size_t appendBody(char* data, size_t size, size_t count, void* target) noexcept
+{
+    Answer& answer = *static_cast<Answer*>(target);
+    const size_t bytes = size * count;
+    if (qint64(bytes) > answer.limit - answer.body.size()) {
+        answer.tooLarge = true;
+        return 0;
+    }
+    try {
+        answer.body.append(data, qsizetype(bytes));
+    } catch (...) {
+        answer.outOfMemory = true;
+        return 0;
+    }
+    return bytes;
 }
 
 // Adds the site's CA file to the system store that libcurl has already loaded.
-CURLcode addCaFile(CURL*, void* sslContext, void* caFile)
+CURLcode addCaFile(CURL*, void* sslContext, void* caFile) noexcept
 {
     const QByteArray& path = *static_cast<const QByteArray*>(caFile);
     if (SSL_CTX_load_verify_locations(static_cast<SSL_CTX*>(sslContext), path.constData(), nullptr) != 1)
@@ -72,7 +94,10 @@ struct HttpClient::Transfer
     char errorText[CURL_ERROR_SIZE] = {};
     QByteArray caFile;
     QByteArray body;
+    Answer answer;
     CURLcode code = CURLE_OPERATION_TIMEDOUT;
+    bool stalled = false;
+    bool overdue = false;
 
     CURL* handle() const { return easy.get(); }
 };
@@ -85,13 +110,12 @@ HttpResult HttpClient::send(HttpMethod method, const QString& url, const HttpReq
         failed.error = QStringLiteral("The HTTP client could not be created.");
         return failed;
     }
-    QByteArray answer;
     setConnectionOptions(transfer, url);
     setProxyOptions(transfer);
-    setRequestOptions(transfer, method, request, &answer);
-    const bool stalled = !perform(transfer);
-    HttpResult result = outcome(transfer, url, stalled);
-    result.body = std::move(answer);
+    setRequestOptions(transfer, method, request);
+    perform(transfer);
+    HttpResult result = outcome(transfer, url);
+    result.body = std::move(transfer.answer.body);
     return result;
 }
 
@@ -140,8 +164,7 @@ void HttpClient::setProxyOptions(Transfer& transfer) const
     curl_easy_setopt(e, CURLOPT_PROXYPASSWORD, m_proxy->password.toUtf8().constData());
 }
 
-void HttpClient::setRequestOptions(Transfer& transfer, HttpMethod method, const HttpRequest& request,
-                                   QByteArray* answer)
+void HttpClient::setRequestOptions(Transfer& transfer, HttpMethod method, const HttpRequest& request) const
 {
     CURL* e = transfer.handle();
     const QByteArray accept = "Accept: " + request.accept().toLatin1();
@@ -161,18 +184,22 @@ void HttpClient::setRequestOptions(Transfer& transfer, HttpMethod method, const 
     transfer.headers.reset(headers);
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, answer);
+    transfer.answer.limit = m_maxAnswerBytes;
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &transfer.answer);
+    // refused before the first byte when the peer announces the size
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(m_maxAnswerBytes));
 }
 
-bool HttpClient::perform(Transfer& transfer) const
+void HttpClient::perform(Transfer& transfer) const
 {
     CURL* e = transfer.handle();
     CURLM* multi = transfer.multi.get();
     curl_multi_add_handle(multi, e);
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     QElapsedTimer sinceProgress;
     sinceProgress.start();
     curl_off_t lastMoved = 0;
-    bool stalled = false;
     int running = 1;
     while (true) {
         curl_multi_perform(multi, &running);
@@ -186,7 +213,11 @@ bool HttpClient::perform(Transfer& transfer) const
             lastMoved = moved;
             sinceProgress.restart();
         } else if (sinceProgress.elapsed() > m_timeoutMs) {
-            stalled = true;
+            transfer.stalled = true;
+            break;
+        }
+        if (sinceStart.elapsed() > m_deadlineMs) {
+            transfer.overdue = true;
             break;
         }
     }
@@ -196,15 +227,23 @@ bool HttpClient::perform(Transfer& transfer) const
             transfer.code = message->data.result;
     }
     curl_multi_remove_handle(multi, e);
-    return !stalled;
 }
 
-HttpResult HttpClient::outcome(Transfer& transfer, const QString& url, bool stalled) const
+HttpResult HttpClient::outcome(Transfer& transfer, const QString& url) const
 {
     HttpResult result;
     curl_easy_getinfo(transfer.handle(), CURLINFO_RESPONSE_CODE, &result.status);
-    if (stalled) {
+    if (transfer.stalled) {
         result.error = QStringLiteral("No answer from %1 within %2 ms.").arg(url).arg(m_timeoutMs);
+    } else if (transfer.overdue) {
+        result.error =
+            QStringLiteral("%1 did not complete its answer within %2 s.").arg(url).arg(m_deadlineMs / 1000);
+    } else if (transfer.answer.tooLarge || transfer.code == CURLE_FILESIZE_EXCEEDED) {
+        result.error = QStringLiteral("The answer of %1 is larger than %2 bytes; it was refused.")
+                           .arg(url)
+                           .arg(m_maxAnswerBytes);
+    } else if (transfer.answer.outOfMemory) {
+        result.error = QStringLiteral("The answer of %1 does not fit in memory.").arg(url);
     } else if (transfer.code != CURLE_OK) {
         const QString detail = transfer.errorText[0] ? QString::fromLocal8Bit(transfer.errorText)
                                                      : QString::fromLatin1(curl_easy_strerror(transfer.code));

@@ -33,6 +33,9 @@ class HttpClient
 {
 public:
     static constexpr int kDefaultTimeoutMs = 30000;
+    // Far beyond any table the laboratory sends, and any exchange on a slow line.
+    static constexpr qint64 kDefaultMaxAnswerBytes = 256 * 1024 * 1024;
+    static constexpr int kDefaultDeadlineMs = 300000;
     static QString userAgent()
     {
         return QStringLiteral("Mozilla/4.0 (compatible; Clever Internet Suite 6.2)");
@@ -45,6 +48,10 @@ public:
     // Longest wait for the connection and for any progress of the exchange.
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }
     int timeoutMs() const { return m_timeoutMs; }
+    // A larger answer is refused as soon as it is known to be larger, without reading it all.
+    void setMaxAnswerBytes(qint64 bytes) { m_maxAnswerBytes = bytes; }
+    // Longest time a request may take from start to end, however its peer trickles.
+    void setDeadlineMs(int ms) { m_deadlineMs = ms; }
     // A PEM file of further certificate authorities the site trusts; empty for none.
     void setCaFile(const QString& path) { m_caFile = path; }
     void setProxy(const std::optional<ProxyServer>& proxy) { m_proxy = proxy; }
@@ -60,15 +67,17 @@ private:
 
     void setConnectionOptions(Transfer& transfer, const QString& url) const;
     void setProxyOptions(Transfer& transfer) const;
-    static void setRequestOptions(Transfer& transfer, HttpMethod method, const HttpRequest& request,
-                                  QByteArray* answer);
-    // Runs the exchange to its end; false when nothing moved for longer than the time-out.
-    bool perform(Transfer& transfer) const;
-    HttpResult outcome(Transfer& transfer, const QString& url, bool stalled) const;
+    void setRequestOptions(Transfer& transfer, HttpMethod method, const HttpRequest& request) const;
+    // Runs the exchange to its end, or until nothing moved for longer than the time-out or the
+    // deadline passed.
+    void perform(Transfer& transfer) const;
+    HttpResult outcome(Transfer& transfer, const QString& url) const;
 
     QString m_user;
     QString m_password;
     int m_timeoutMs = kDefaultTimeoutMs;
+    qint64 m_maxAnswerBytes = kDefaultMaxAnswerBytes;
+    int m_deadlineMs = kDefaultDeadlineMs;
     QString m_caFile;
     std::optional<ProxyServer> m_proxy;
     std::function<void()> m_waitHook;

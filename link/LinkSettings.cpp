@@ -26,6 +26,16 @@ void applyCaFile(const Settings& settings, HttpClient& client)
     client.setCaFile(settings.GetSetting(kCaFile));
 }
 
+void applyLimits(const Settings& settings, HttpClient& client)
+{
+    bool isNumber = false;
+    const qint64 bytes = settings.GetSetting(kMaxAnswerBytes).toLongLong(&isNumber);
+    client.setMaxAnswerBytes(isNumber && bytes > 0 ? bytes : HttpClient::kDefaultMaxAnswerBytes);
+    const int seconds = settings.GetSetting(kDeadlineSeconds).toInt(&isNumber);
+    client.setDeadlineMs(isNumber && seconds > 0 && seconds <= 86400 ? seconds * 1000
+                                                                     : HttpClient::kDefaultDeadlineMs);
+}
+
 int maxServers(const Settings& settings)
 {
     bool isNumber = false;
@@ -33,4 +43,4 @@ int maxServers(const Settings& settings)
     return isNumber && limit >= 0 ? limit : kDefaultMaxServers;
 }
 
-}
+} // namespace LinkSettings

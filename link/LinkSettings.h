@@ -14,6 +14,8 @@ inline const QString kServicePassword = QStringLiteral("WEB.PASSWORD");
 inline const QString kCaFile = QStringLiteral("WEB.CAFILE");
 inline const QString kRepository = QStringLiteral("WEB.REPOSITORY");
 inline const QString kMaxServers = QStringLiteral("WEB.MAXSERVERS");
+inline const QString kMaxAnswerBytes = QStringLiteral("WEB.MAXANSWER");
+inline const QString kDeadlineSeconds = QStringLiteral("WEB.DEADLINE");
 
 // Real server lists name a handful of servers; MAXADDR beyond this is taken as this.
 inline constexpr int kDefaultMaxServers = 100;
@@ -27,6 +29,8 @@ QString repositoryUrl(const Settings& settings);
 // Service login and extra CA file for the service client.
 void applyServiceLogin(const Settings& settings, HttpClient& client);
 void applyCaFile(const Settings& settings, HttpClient& client);
+// The largest answer (bytes) and the longest request (seconds) a client accepts.
+void applyLimits(const Settings& settings, HttpClient& client);
 // The most sections of the server list that are read.
 int maxServers(const Settings& settings);
 }

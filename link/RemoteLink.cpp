@@ -33,6 +33,8 @@ RemoteLink::RemoteLink(const LinkSetup& setup)
     LinkSettings::applyServiceLogin(m_settings, m_web2);
     LinkSettings::applyCaFile(m_settings, m_web2);
     LinkSettings::applyCaFile(m_settings, m_download.client());
+    LinkSettings::applyLimits(m_settings, m_web2);
+    LinkSettings::applyLimits(m_settings, m_download.client());
     m_proxy.ApplyProxySettings();
 }
 
