@@ -83,10 +83,17 @@ int Dataset::recNo() const
     return m_state == State::Insert ? int(m_rows.size()) : m_cursor;
 }
 
+void Dataset::leaveRow()
+{
+    if (m_state == State::Insert && !m_modified)
+        Cancel();
+    else
+        Post();
+}
+
 void Dataset::moveTo(int row)
 {
-    if (m_state == State::Edit || m_state == State::Insert)
-        Post();
+    leaveRow();
     if (m_rows.isEmpty())
         return;
     const int target = qBound(0, row, int(m_rows.size()) - 1);
@@ -97,9 +104,14 @@ void Dataset::moveTo(int row)
 }
 
 void Dataset::First() { moveTo(0); }
-void Dataset::Last() { moveTo(int(m_rows.size()) - 1); }
-void Dataset::Next() { moveTo(m_cursor + 1); }
-void Dataset::Prior() { moveTo(m_cursor - 1); }
+void Dataset::Last()
+{
+    // a new row being stored becomes the last one
+    leaveRow();
+    moveTo(int(m_rows.size()) - 1);
+}
+void Dataset::Next() { moveTo(recNo() + 1); }
+void Dataset::Prior() { moveTo(recNo() - 1); }
 
 bool Dataset::Locate(const QString& column, const QVariant& value)
 {
@@ -189,6 +201,7 @@ void Dataset::setField(const QString& name, const QVariant& value)
     if (m_state == State::Browse)
         Edit();
     m_buffer[index] = value;
+    m_modified = true;
     emit dataChange(name);
 }
 
@@ -203,12 +216,13 @@ void Dataset::checkWritable(const char* operation) const
 void Dataset::Append()
 {
     checkWritable("append");
-    if (m_state == State::Edit || m_state == State::Insert)
-        Post();
+    leaveRow();
     m_buffer = nullRow(m_columns.count());
     setState(State::Insert);
     if (onNewRecord)
         onNewRecord();
+    // the record's own numbers are no typing: untouched, it is not worth storing
+    m_modified = false;
     emit dataChange(QString());
 }
 
@@ -221,6 +235,7 @@ void Dataset::Edit()
         throw FieldpostError(QStringLiteral("There is no record to change: the list is empty."));
     m_before = m_rows[m_cursor];
     m_buffer = m_before;
+    m_modified = false;
     setState(State::Edit);
 }
 

@@ -50,6 +50,10 @@ public:
     // Row index of the cursor; -1 when there is no current row.
     int recNo() const;
     bool isEmpty() const { return m_rows.isEmpty() && m_state != State::Insert; }
+    // Whether a field was set since the row was appended or its editing began.
+    bool isModified() const { return m_modified; }
+    // Moving off a row stores it first; a new row that nothing was set in since it was appended
+    // is dropped instead. Next and Prior count from the new row's place after the last row.
     void First();
     void Next();
     void Prior();
@@ -94,6 +98,8 @@ private:
     void setState(State state);
     void checkWritable(const char* operation) const;
     void checkFits(const QVariantList& row) const;
+    // Stores the row being edited or inserted, or drops a new row nothing was set in.
+    void leaveRow();
 
     Database& m_db;
     QString m_sql;
@@ -105,6 +111,7 @@ private:
     State m_state = State::Inactive;
     QVariantList m_buffer;
     QVariantList m_before;
+    bool m_modified = false;
     struct Calculated
     {
         QString name;

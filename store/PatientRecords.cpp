@@ -174,9 +174,10 @@ QString PatientRecords::CollectionItemsText(const QString& collectionTimes)
         QString time = RecordTexts::lineValue(collectionTimes, code);
         if (time.isEmpty())
             time = DateFormat::format(m_clock.now(), QStringLiteral("mm/dd/yyyy hh:nn:ss am/pm"));
-        text += QStringLiteral("\"%1 - %2 - %3\",")
-                    .arg(code, 8)
-                    .arg(time, tbPatProcs.valueAt(row, QStringLiteral("DESCRIPTION")).toString());
+        text += u'"' +
+                RecordTexts::collectionItem(code, time,
+                                            tbPatProcs.valueAt(row, QStringLiteral("DESCRIPTION")).toString()) +
+                QStringLiteral("\",");
     }
     tbPatProcs.First();
     return text;
@@ -196,6 +197,9 @@ void PatientRecords::setBirthDate(const QString& text)
     const QDate date = PatientAge::dateOf(text);
     if (!date.isValid())
         throw FieldpostError(QStringLiteral("\"%1\" is not a birth date: type it as mm/dd/yyyy.").arg(text));
+    // a birth date to come would give a negative age
+    if (date > m_clock.today())
+        throw FieldpostError(QStringLiteral("%1 is after today: a birth date cannot be in the future.").arg(text));
     const PatientAge::Age age = PatientAge::AgeFromBirthDate(text, m_clock.today());
     tbPats.setField(QStringLiteral("BDATE"), date);
     tbPats.setField(QStringLiteral("AGE"), age.value);

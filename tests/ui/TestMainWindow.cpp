@@ -86,10 +86,9 @@ private slots:
                               " Send Final List", "Sample Bags", "Find", "Barcode Printer", "Report Printer",
                               "Proxy  Settings", "Help", "Close"}));
         // commands of later versions are there but cannot be pressed
-        for (const char* name : {"btCorrect", "btOrders", "btOrderBC", "btSampleBag", "brBarcode", "brPrinter",
-                                 "btHelp"})
+        for (const char* name : {"btCorrect", "btOrders", "btOrderBC", "brBarcode", "brPrinter", "btHelp"})
             QVERIFY2(!f->widget<QPushButton>(name)->isEnabled(), name);
-        for (const char* name : {"btNewBatch", "btSendBatch", "btFind", "btSettings", "btClose"})
+        for (const char* name : {"btNewBatch", "btSendBatch", "btSampleBag", "btFind", "btSettings", "btClose"})
             QVERIFY2(f->widget<QPushButton>(name)->isEnabled(), name);
         QVERIFY(!f->widget<QPushButton>("btnPrices")->isVisible());
         QVERIFY(!f->widget<QLabel>("WebURL")->isVisible());
@@ -160,6 +159,62 @@ private slots:
         f->click("delete");
         QCOMPARE(f->dm().database().scalar("select count(*) from PATFILE where LABID=?", {labId}).toInt(), 0);
         QCOMPARE(f->line("eLast")->text(), QString("JONES"));
+    }
+
+    void navigatorLeavesANewRecordForItsNeighbour_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("move");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("stored");
+        // the new record sits after the last patient, whichever patient was shown before
+        QTest::newRow("+ untouched, prior") << "+"
+                                            << ""
+                                            << "prior"
+                                            << "JONES" << 3;
+        QTest::newRow("+ typed, prior") << "+"
+                                        << "NEW"
+                                        << "prior"
+                                        << "JONES" << 4;
+        QTest::newRow("+ untouched, first") << "+"
+                                            << ""
+                                            << "first"
+                                            << "ADAMS" << 3;
+        QTest::newRow("+ typed, last") << "+"
+                                       << "NEW"
+                                       << "last"
+                                       << "NEW" << 4;
+        QTest::newRow("Insert untouched, prior") << "Insert"
+                                                 << ""
+                                                 << "prior"
+                                                 << "JONES" << 3;
+        QTest::newRow("Insert typed, prior") << "Insert"
+                                             << "NEW"
+                                             << "prior"
+                                             << "JONES" << 4;
+    }
+    void navigatorLeavesANewRecordForItsNeighbour()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, typed);
+        QFETCH(QString, move);
+        QFETCH(QString, shown);
+        QFETCH(int, stored);
+        addThreePatients();
+        f->click("first");
+        if (start == "+")
+            f->click("insert");
+        else
+            QTest::keyRelease(f->line("eLast"), Qt::Key_Insert);
+        QCOMPARE(f->records().tbPats.state(), Dataset::State::Insert);
+        if (!typed.isEmpty())
+            f->typeInto("eLast", typed);
+        f->click(move.toLatin1().constData());
+        QCOMPARE(f->line("eLast")->text(), shown);
+        QCOMPARE(f->records().tbPats.state(), Dataset::State::Browse);
+        QCOMPARE(f->dm().database().scalar("select count(*) from PATFILE").toInt(), stored);
+        QCOMPARE(f->dm().database().scalar("select count(*) from PATFILE where PLAST is null").toInt(), 0);
     }
 
     void searchPanelChoosesThePatient()
