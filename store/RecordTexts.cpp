@@ -24,6 +24,11 @@ QString lineValue(const QString& text, const QString& name)
     return QString();
 }
 
+QString collectionItem(const QString& code, const QString& time, const QString& description)
+{
+    return QStringLiteral("%1 - %2 - %3").arg(code, 8).arg(time, description);
+}
+
 QStringList paramValues(const QString& text)
 {
     QStringList values;

@@ -11,4 +11,7 @@ QString paramsText(const QStringList& values);
 QStringList paramValues(const QString& text);
 // The value of a name in name=value lines (CR, LF or CR LF), name compared without regard to case.
 QString lineValue(const QString& text, const QString& name);
+// One line of the collection-time list: the code right-aligned in 8 characters (a longer code
+// whole), " - ", the time, " - ", the description.
+QString collectionItem(const QString& code, const QString& time, const QString& description);
 }

@@ -1,8 +1,9 @@
 #include "ui/DemographicsPage.h"
 
 #include "workstation/TDM.h"
+#include "ui/Captions.h"
 #include "ui/ClickableLabel.h"
-#include "ui/DatasetTableModel.h"
+#include "ui/DatasetGrid.h"
 #include "ui/EntryValidator.h"
 #include "ui/ParameterCellDelegate.h"
 #include "ui/ParameterCells.h"
@@ -21,18 +22,13 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
+#include <functional>
 
 namespace {
-const QString kNotAvailable = QStringLiteral("Not available yet");
-
-QPushButton* button(const QString& caption, const char* name, bool available = true)
+QPushButton* button(const QString& caption, const char* name)
 {
     auto* b = new QPushButton(caption);
     b->setObjectName(QString::fromLatin1(name));
-    if (!available) {
-        b->setEnabled(false);
-        b->setToolTip(kNotAvailable);
-    }
     return b;
 }
 
@@ -66,14 +62,14 @@ QString stateText(const Dataset& patients)
 void addRow(QGridLayout* grid, const QString& caption, QWidget* field)
 {
     const int row = grid->rowCount();
-    grid->addWidget(new QLabel(caption), row, 0);
+    grid->addWidget(Captions::captionFor(field, caption), row, 0);
     grid->addWidget(field, row, 1);
     grid->setColumnStretch(1, 1);
 }
 } // namespace
 
 DemographicsPage::DemographicsPage(TDM& dm, QWidget* parent)
-    : QWidget(parent), m_dm(dm), m_form(new RecordForm(dm.records().tbPats, this))
+    : QWidget(parent), m_dm(dm), m_selection(dm), m_form(new RecordForm(dm.records().tbPats, this))
 {
     setObjectName(QStringLiteral("p1"));
     auto* layout = new QVBoxLayout(this);
@@ -155,13 +151,15 @@ QWidget* DemographicsPage::buildPatientBox()
     auto* ageRow = new QHBoxLayout(age);
     ageRow->setContentsMargins(0, 0, 0, 0);
     QLineEdit* years = addLine("eAge", QStringLiteral("AGE"), 3);
-    years->setValidator(
-        new EntryValidator(EntryValidator::Case::AsTyped, QStringLiteral("-?[0-9]{0,3}"), years));
+    years->setValidator(new EntryValidator(EntryValidator::Case::AsTyped, QStringLiteral("[0-9]{0,3}"), years));
     QLineEdit* unit = addLine("eAU", QStringLiteral("AGEU"), 1);
     unit->setFixedWidth(32);
+    Captions::name(unit, QStringLiteral("Age Unit"));
     ageRow->addWidget(years);
     ageRow->addWidget(unit);
-    addRow(grid, QStringLiteral("(3) Age"), age);
+    const int ageRowIndex = grid->rowCount();
+    grid->addWidget(Captions::captionFor(years, QStringLiteral("(3) Age")), ageRowIndex, 0);
+    grid->addWidget(age, ageRowIndex, 1);
     addRow(grid, QStringLiteral("(4) Gender"), addLine("eSex", QStringLiteral("SEX"), 1));
     grid->setRowStretch(grid->rowCount(), 1);
     return box;
@@ -199,6 +197,9 @@ QWidget* DemographicsPage::buildParameterBox()
     layout->setContentsMargins(0, 6, 0, 0);
     m_params = new QTableView;
     m_params->setObjectName(QStringLiteral("Params"));
+    Captions::name(m_params, QStringLiteral("Parameters"));
+    // Tab goes on to the next input, not the next cell
+    m_params->setTabKeyNavigation(false);
     m_params->setModel(new ParameterGridModel(m_dm.records().Params(), m_params));
     auto* delegate = new ParameterCellDelegate(m_params);
     m_params->setItemDelegateForColumn(1, delegate);
@@ -230,38 +231,35 @@ QWidget* DemographicsPage::buildProcedureBox()
 {
     auto* box = new QGroupBox(QStringLiteral("Procedures"));
     auto* layout = new QHBoxLayout(box);
-    Dataset& procedures = m_dm.records().tbPatProcs;
-    m_procedures = new QTableView;
+    m_procedures = new DatasetGrid(m_dm.records().tbPatProcs,
+                                   {{QStringLiteral("TAVO Code"), QStringLiteral("GENERICCODE")},
+                                    {QStringLiteral("Description"), QStringLiteral("DESCRIPTION")},
+                                    {QStringLiteral("Dept"), QStringLiteral("DEPTNAME")},
+                                    {QStringLiteral("Handle"), QStringLiteral("STEMP")}});
     m_procedures->setObjectName(QStringLiteral("grProcs"));
-    m_procedures->setModel(
-        new DatasetTableModel(procedures,
-                              {{QStringLiteral("TAVO Code"), QStringLiteral("GENERICCODE")},
-                               {QStringLiteral("Description"), QStringLiteral("DESCRIPTION")},
-                               {QStringLiteral("Dept"), QStringLiteral("DEPTNAME")},
-                               {QStringLiteral("Handle"), QStringLiteral("STEMP")}},
-                              m_procedures));
-    m_procedures->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_procedures->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_procedures->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_procedures->verticalHeader()->hide();
-    m_procedures->verticalHeader()->setDefaultSectionSize(22);
-    m_procedures->setWordWrap(false);
+    Captions::name(m_procedures, QStringLiteral("Procedures"));
     m_procedures->setColumnWidth(0, 75);
     m_procedures->setColumnWidth(1, 160);
     m_procedures->setColumnWidth(2, 100);
-    m_procedures->horizontalHeader()->setStretchLastSection(true);
-    connect(m_procedures->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [&procedures](const QModelIndex& current) {
-                if (current.isValid() && current.row() != procedures.recNo())
-                    procedures.moveTo(current.row());
-            });
     layout->addWidget(m_procedures, 1);
     auto* buttons = new QVBoxLayout;
-    buttons->addWidget(button(QStringLiteral("Select"), "btSelect", false));
-    buttons->addWidget(button(QStringLiteral("Print All"), "AdvGlowButton1", false));
-    buttons->addWidget(button(QStringLiteral("Print One"), "AdvGlowButton2", false));
-    buttons->addWidget(button(QStringLiteral("Delete One"), "AdvGlowButton5", false));
-    buttons->addWidget(button(QStringLiteral("CollectTime"), "btCollect", false));
+    const struct
+    {
+        const char* caption;
+        const char* name;
+        std::function<void()> run;
+    } commands[] = {
+        {"Select", "btSelect", [this] { emit checklistRequested(); }},
+        {"Print All", "AdvGlowButton1", [this] { m_selection.printAll(); }},
+        {"Print One", "AdvGlowButton2", [this] { m_selection.printOne(); }},
+        {"Delete One", "AdvGlowButton5", [this] { m_dm.records().DeleteProcedure(); }},
+        {"CollectTime", "btCollect", [this] { emit collectRequested(); }},
+    };
+    for (const auto& command : commands) {
+        QPushButton* b = button(QString::fromLatin1(command.caption), command.name);
+        connect(b, &QPushButton::clicked, this, command.run);
+        buttons->addWidget(b);
+    }
     buttons->addStretch();
     layout->addLayout(buttons);
     return box;
@@ -275,6 +273,7 @@ QWidget* DemographicsPage::buildNotesBox()
     m_notes->setObjectName(QStringLiteral("eNote"));
     m_notes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_notes->setTabChangesFocus(true);
+    Captions::name(m_notes, QStringLiteral("Notes / Remarks"));
     layout->addWidget(m_notes);
     return box;
 }
@@ -302,6 +301,7 @@ void DemographicsPage::bindFields()
     m_form->bindChoice(m_insurer, QStringLiteral("INSID"));
     m_form->bindNotes(m_notes, QStringLiteral("NOTES"));
     m_form->onRefused = [this](const QString& message) { showRefusal(message); };
+    m_form->onStored = [this] { m_hint->clear(); };
 }
 
 void DemographicsPage::setTabOrder()

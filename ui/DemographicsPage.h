@@ -1,5 +1,7 @@
 #pragma once
 
+#include "workstation/ProcedureSelection.h"
+
 #include <QWidget>
 
 class QComboBox;
@@ -32,6 +34,10 @@ public:
 signals:
     // The title bar " Patient's Demographics" was clicked.
     void titleClicked();
+    // "Select": the checklist of often ordered procedures.
+    void checklistRequested();
+    // "CollectTime": the collection date and time dialog.
+    void collectRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -52,6 +58,7 @@ private:
     void eBDateAfterExit();
 
     TDM& m_dm;
+    ProcedureSelection m_selection;
     RecordForm* m_form;
     QList<QLineEdit*> m_lines;
     QLineEdit* m_bdate = nullptr;

@@ -2,6 +2,8 @@
 
 #include "ui/ParameterCells.h"
 
+#include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QValidator>
@@ -47,6 +49,8 @@ void ParameterCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* mo
 
 bool ParameterCellDelegate::eventFilter(QObject* editor, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && leaveGrid(editor, static_cast<QKeyEvent*>(event)))
+        return true;
     const bool handled = QStyledItemDelegate::eventFilter(editor, event);
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -57,4 +61,18 @@ bool ParameterCellDelegate::eventFilter(QObject* editor, QEvent* event)
             emit refused(line->property(kRowProperty).toInt(), line->text());
     }
     return handled;
+}
+
+bool ParameterCellDelegate::leaveGrid(QObject* editor, QKeyEvent* key)
+{
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    auto* view = qobject_cast<QAbstractItemView*>(parent());
+    const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+    if (!tab || !line || !view || !line->hasAcceptableInput())
+        return false;
+    emit commitData(line);
+    emit closeEditor(line, QAbstractItemDelegate::NoHint);
+    // the view, without tab navigation of its own, hands the key on to the next input
+    QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyPress, key->key(), key->modifiers()));
+    return true;
 }

@@ -2,6 +2,8 @@
 
 #include <QStyledItemDelegate>
 
+class QKeyEvent;
+
 // Edits a value of the parameter grid: a text its row refuses keeps the cell in editing when
 // the person presses Enter or Tab, and is dropped when the focus leaves the grid.
 class ParameterCellDelegate : public QStyledItemDelegate
@@ -20,4 +22,9 @@ signals:
 
 protected:
     bool eventFilter(QObject* editor, QEvent* event) override;
+
+private:
+    // Tab or Shift+Tab on an accepted value stores it and moves on past the grid (the grid is
+    // the delegate's parent); true when it did.
+    bool leaveGrid(QObject* editor, QKeyEvent* key);
 };

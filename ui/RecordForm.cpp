@@ -129,6 +129,8 @@ bool RecordForm::commit(Binding& binding)
             onRefused(e.message());
         return false;
     }
+    if (onStored)
+        onStored();
     return true;
 }
 

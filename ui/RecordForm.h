@@ -40,6 +40,8 @@ public:
 
     // Shows why a field refused its text.
     std::function<void(const QString& message)> onRefused;
+    // A field's typing was stored (after a refusal: the input was corrected).
+    std::function<void()> onStored;
 
 private:
     struct Binding

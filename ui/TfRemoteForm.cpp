@@ -5,6 +5,8 @@
 #include "ui/DemographicsPage.h"
 #include "ui/ExternalOrdersPage.h"
 #include "ui/FocusHighlighter.h"
+#include "ui/ProcedureChecklistPanel.h"
+#include "ui/ProceduresPage.h"
 #include "ui/ProxyPanel.h"
 #include "ui/SearchPanel.h"
 #include "ui/SendButtonProgress.h"
@@ -15,6 +17,8 @@
 #include "ui/NewVersionPanel.h"
 #include "ui/SyncWindowView.h"
 #include "ui/TfPass.h"
+#include "ui/Tfcollect.h"
+#include "workstation/ProcedureSelection.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -24,9 +28,11 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -50,7 +56,7 @@ const SideCommand kSideBar[] = {
     {"Preliminary Order List", "btOrders", false, false},
     {"Barcode Order", "btOrderBC", false, true},
     {" Send Final List", "btSendBatch", true, true},
-    {"Sample Bags", "btSampleBag", false, false},
+    {"Sample Bags", "btSampleBag", true, false},
     {"Find", "btFind", true, true},
     {"Barcode Printer", "brBarcode", false, false},
     {"Report Printer", "brPrinter", false, false},
@@ -74,9 +80,13 @@ const char* const kTheme = R"(
 #pageButtons QPushButton { padding: 5px 14px; }
 #pageButtons QPushButton:checked { background: #2d6cb5; color: white; border: 1px solid #163a6b; }
 #Label1 { background: #2d6cb5; color: white; font-weight: bold; padding: 4px; }
-#lbRLABID { color: #c00000; font-weight: bold; font-size: 13pt; padding: 0 8px; }
-#pSearch, #ComPanel, #pnProxy { background: #f8fbff; border: 2px solid #1f4e8c; border-radius: 6px; }
-#pSearch #caption, #ComPanel #caption, #pnProxy #caption { background: #1f4e8c; color: white;
+#lbRLABID, #lbProcsRLABID, #lbPanelRLABID { color: #c00000; font-weight: bold; font-size: 13pt; padding: 0 8px; }
+#lbProcsPatName, #lbPanelPatName { font-weight: bold; font-size: 11pt; }
+#p2 QLabel[heading="true"] { background: #2d6cb5; color: white; font-weight: bold; padding: 4px; }
+#lbHandling { color: #163a6b; font-size: 22pt; font-weight: bold; }
+#lbCode, #lbDescription { font-weight: bold; color: #163a6b; }
+#pSearch, #ComPanel, #pnProxy, #Panel1 { background: #f8fbff; border: 2px solid #1f4e8c; border-radius: 6px; }
+#pSearch #caption, #ComPanel #caption, #pnProxy #caption, #Panel1 #caption { background: #1f4e8c; color: white;
                        font-weight: bold; padding: 4px; }
 #Panel2 { background: #f8fbff; border: 1px solid #1f4e8c; }
 #NewVersion { background: #fff8e6; border: 2px solid #b07800; border-radius: 6px; }
@@ -109,6 +119,13 @@ TfRemoteForm::TfRemoteForm(TDM& dm, QWidget* parent) : QMainWindow(parent), m_dm
 
     m_search = new SearchPanel(m_dm.records().tbPats, m_central);
     connect(m_search, &SearchPanel::closeRequested, this, &TfRemoteForm::btCloseSearchClick);
+    m_checklist = new ProcedureChecklistPanel(m_dm.records().tbPats, m_central);
+    m_checklist->setByDescription(m_dm.settings().GetSetting(QStringLiteral("PROCEDURES.SORT"), QStringLiteral("F")) ==
+                                  QLatin1String("T"));
+    connect(m_checklist, &ProcedureChecklistPanel::addRequested, this, &TfRemoteForm::btAddProcsClick);
+    connect(m_checklist, &ProcedureChecklistPanel::closeRequested, this, &TfRemoteForm::btClosePanel1Click);
+    connect(m_checklist, &ProcedureChecklistPanel::sortChanged, this, &TfRemoteForm::Edit1DblClick);
+    m_collect = new Tfcollect(m_dm, this);
     m_comPanel = new StatusPanel(m_dm.clock(), m_central);
     m_proxyPanel = new ProxyPanel(m_dm.link().proxy(), m_central);
     m_maintenance = buildMaintenancePanel();
@@ -241,6 +258,8 @@ QWidget* TfRemoteForm::buildSideBar()
             &TfRemoteForm::btSendBatchClick);
     connect(bar->findChild<QPushButton*>(QStringLiteral("btNewBatch")), &QPushButton::clicked, this,
             &TfRemoteForm::btNewBatchClick);
+    connect(bar->findChild<QPushButton*>(QStringLiteral("btSampleBag")), &QPushButton::clicked, this,
+            &TfRemoteForm::btSampleBagClick);
     connect(bar->findChild<QPushButton*>(QStringLiteral("btSettings")), &QPushButton::clicked, this,
             [this] { m_proxyPanel->btSettingsClick(); });
     connect(bar->findChild<QPushButton*>(QStringLiteral("btClose")), &QPushButton::clicked, this,
@@ -254,7 +273,16 @@ QPushButton* TfRemoteForm::pageButton(const QString& caption, const char* name, 
     button->setObjectName(QString::fromLatin1(name));
     button->setCheckable(true);
     button->setAutoExclusive(true);
-    connect(button, &QPushButton::clicked, this, [this, page] { showPage(page); });
+    // a screen reader toggles the button instead of clicking it; both show the page
+    connect(button, &QPushButton::toggled, this, [this, page](bool checked) {
+        if (checked)
+            showPage(page);
+    });
+    // clicking the shown page's button still saves the typing
+    connect(button, &QPushButton::clicked, this, [this, page] {
+        if (m_notebook->currentIndex() == page)
+            showPage(page);
+    });
     return button;
 }
 
@@ -284,19 +312,12 @@ QWidget* TfRemoteForm::buildPages()
     m_notebook->setObjectName(QStringLiteral("Notebook"));
     m_demographics = new DemographicsPage(m_dm);
     connect(m_demographics, &DemographicsPage::titleClicked, this, [this] { m_dm.BuildOrderDocument(); });
+    connect(m_demographics, &DemographicsPage::checklistRequested, this, &TfRemoteForm::Edit1DblClick);
+    connect(m_demographics, &DemographicsPage::collectRequested, this, &TfRemoteForm::btCollectClick);
     m_notebook->addWidget(m_demographics);
-    const struct
-    {
-        const char* name;
-        const char* title;
-    } later[] = {{"p2", "Procedure selection"}};
-    for (const auto& page : later) {
-        auto* placeholder =
-            new QLabel(QString::fromLatin1(page.title) + QStringLiteral(": ") + kNotAvailable);
-        placeholder->setObjectName(QString::fromLatin1(page.name));
-        placeholder->setAlignment(Qt::AlignCenter);
-        m_notebook->addWidget(placeholder);
-    }
+    m_procedures = new ProceduresPage(m_dm);
+    connect(m_procedures, &ProceduresPage::checklistRequested, this, &TfRemoteForm::Edit1DblClick);
+    m_notebook->addWidget(m_procedures);
     m_notebook->addWidget(new ExternalOrdersPage(m_dm));
     return m_notebook;
 }
@@ -304,6 +325,7 @@ QWidget* TfRemoteForm::buildPages()
 void TfRemoteForm::placePanels()
 {
     m_search->move(120, 150);
+    m_checklist->move(120, 150);
     for (QWidget* panel : {static_cast<QWidget*>(m_comPanel), static_cast<QWidget*>(m_proxyPanel)})
         panel->move((width() - panel->width()) / 2, (height() - panel->height()) / 2);
     m_maintenance->move(200, 4);
@@ -312,11 +334,65 @@ void TfRemoteForm::placePanels()
 void TfRemoteForm::showPage(int index)
 {
     // a page change saves what is being typed first; a field that refuses its text keeps the page
+    if (!m_demographics->SavePatient()) {
+        markPageButton(m_notebook->currentIndex());
+        return;
+    }
+    m_notebook->setCurrentIndex(index);
+    markPageButton(index);
+}
+
+void TfRemoteForm::markPageButton(int index)
+{
+    const char* names[] = {"btDemo", "btProcs", "btImport"};
+    QList<QPushButton*> buttons;
+    for (const char* name : names)
+        buttons.append(findChild<QPushButton*>(QString::fromLatin1(name)));
+    std::vector<std::unique_ptr<QSignalBlocker>> blockers;
+    for (QPushButton* button : buttons)
+        blockers.push_back(std::make_unique<QSignalBlocker>(button));
+    buttons[index]->setChecked(true);
+}
+
+void TfRemoteForm::Edit1DblClick()
+{
+    if (!m_demographics->commitFields())
+        return;
+    const auto items = ProcedureSelection(m_dm).openChecklist(m_checklist->byDescription());
+    if (!items)
+        return;
+    m_checklist->showItems(*items);
+    m_focus->setEnabled(false);
+    m_checklist->show();
+    m_checklist->raise();
+    m_checklist->list()->setFocus(Qt::OtherFocusReason);
+}
+
+void TfRemoteForm::btAddProcsClick()
+{
+    ProcedureSelection(m_dm).addSelected(m_checklist->tickedCodes());
+    m_checklist->hide();
+    m_focus->setEnabled(true);
+    showPage(0);
+}
+
+void TfRemoteForm::btClosePanel1Click()
+{
+    m_checklist->hide();
+}
+
+void TfRemoteForm::btCollectClick()
+{
+    if (!m_demographics->SavePatient() || !m_collect->FormShow())
+        return;
+    m_collect->exec();
+}
+
+void TfRemoteForm::btSampleBagClick()
+{
     if (!m_demographics->SavePatient())
         return;
-    m_notebook->setCurrentIndex(index);
-    const char* names[] = {"btDemo", "btProcs", "btImport"};
-    findChild<QPushButton*>(QString::fromLatin1(names[index]))->setChecked(true);
+    ProcedureSelection(m_dm).printSampleBags();
 }
 
 void TfRemoteForm::btFindClick()

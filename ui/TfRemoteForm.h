@@ -13,6 +13,9 @@ class MaintenanceUpdates;
 class NewVersionPanel;
 class SyncWindowView;
 class FocusHighlighter;
+class ProcedureChecklistPanel;
+class ProceduresPage;
+class Tfcollect;
 class ProxyPanel;
 class QPushButton;
 class QStackedWidget;
@@ -33,6 +36,9 @@ public:
     ~TfRemoteForm() override;
 
     DemographicsPage* demographics() const { return m_demographics; }
+    ProceduresPage* procedures() const { return m_procedures; }
+    ProcedureChecklistPanel* Panel1() const { return m_checklist; }
+    Tfcollect* collectDialog() const { return m_collect; }
     // The status panel for long operations.
     StatusPanel* ComPanel() const { return m_comPanel; }
     FocusHighlighter& focusHighlighter() { return *m_focus; }
@@ -46,6 +52,13 @@ public:
     void btGetLabIDClick();
     void btSendBatchClick();
     void btNewBatchClick();
+    // The checklist of often ordered procedures: opened from the search box, "Select" and its
+    // sort box; adding the ticked ones returns to the Demographics page.
+    void Edit1DblClick();
+    void btAddProcsClick();
+    void btClosePanel1Click();
+    void btCollectClick();
+    void btSampleBagClick();
 
     // Start-up: the login window on an installed workstation, then Timer1 runs the start-up
     // synchronisation. False when the login was refused: the program ends.
@@ -71,6 +84,8 @@ private:
     QWidget* buildMaintenancePanel();
     void placePanels();
     QPushButton* pageButton(const QString& caption, const char* name, int page);
+    // Checks the button of the page without running its command.
+    void markPageButton(int index);
     // The pass key prompt that unlocks the maintenance buttons; not built yet, so it refuses.
     bool passKeyAccepted();
 
@@ -79,6 +94,9 @@ private:
     QWidget* m_titleArea = nullptr;
     QStackedWidget* m_notebook = nullptr;
     DemographicsPage* m_demographics = nullptr;
+    ProceduresPage* m_procedures = nullptr;
+    ProcedureChecklistPanel* m_checklist = nullptr;
+    Tfcollect* m_collect = nullptr;
     RecordNavigator* m_navigator = nullptr;
     SearchPanel* m_search = nullptr;
     StatusPanel* m_comPanel = nullptr;

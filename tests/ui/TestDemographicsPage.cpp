@@ -259,6 +259,48 @@ private slots:
                  QString("P1=70\r\nP2=\r\nP3=\r\nP4=\r\nP5=\r\nP6=YES\r\nP7=\r\nP8=\r\nP9=\r\n"));
     }
 
+    void tabLeavesTheParameterGrid()
+    {
+        f->addPatient("DOE", "JANE");
+        auto* grid = f->widget<QTableView>("Params");
+        typeParameter(1, "70");
+        grid->setCurrentIndex(grid->model()->index(1, 1));
+        grid->edit(grid->model()->index(1, 1));
+        QWidget* editor = grid->indexWidget(grid->model()->index(1, 1));
+        QVERIFY(editor);
+        QTest::keyClicks(editor, "150");
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget() != grid &&
+                    !grid->isAncestorOf(QApplication::focusWidget()));
+        QCOMPARE(f->records().Params().value(1), QString("150"));
+        // from the grid itself, without a cell being edited, too
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_VERIFY(QApplication::focusWidget() != grid && !grid->isAncestorOf(QApplication::focusWidget()));
+    }
+
+    void ageIsNeverNegativeAndTheHintClears()
+    {
+        f->addPatient("DOE", "JANE");
+        const int labId = f->currentLabId();
+        f->line("eAge")->selectAll();
+        f->typeInto("eAge", "-5");
+        QCOMPARE(f->line("eAge")->text(), QString("5"));
+
+        // a birth date to come is refused like an impossible one
+        f->typeInto("eBDate", "03102023");
+        QCOMPARE(f->ws.prompter.notices.size(), 1);
+        QVERIFY(f->ws.prompter.notices[0].contains("future"));
+        QVERIFY(!f->widget<QLabel>("lbHint")->text().isEmpty());
+        QTRY_VERIFY(f->line("eBDate")->hasFocus());
+        // corrected, the hint goes
+        f->line("eBDate")->selectAll();
+        f->typeInto("eBDate", "02142010");
+        QVERIFY(f->widget<QLabel>("lbHint")->text().isEmpty());
+        f->click("btSavePat");
+        QCOMPARE(f->stored("AGE", labId).toInt(), 13);
+    }
+
     void buttonsOnAnEmptyListDoNothing()
     {
         QCOMPARE(f->widget<QLabel>("lbStatus")->text(),
