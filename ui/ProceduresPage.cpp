@@ -1,5 +1,6 @@
 #include "ui/ProceduresPage.h"
 
+#include "base/RtfText.h"
 #include "ui/Captions.h"
 #include "ui/DatasetGrid.h"
 #include "ui/EntryValidator.h"
@@ -173,8 +174,8 @@ void ProceduresPage::showProcedure()
     m_code->setText(catalogue.text(QStringLiteral("GENERICCODE")));
     m_description->setText(catalogue.text(QStringLiteral("DESCRIPTION")));
     m_handling->setText(catalogue.text(QStringLiteral("PARAM1")));
-    // notes come from the laboratory: shown as text, never interpreted
-    m_notes->setPlainText(catalogue.text(QStringLiteral("NOTES")));
+    // notes come from the laboratory: their text is shown, never markup or links they carry
+    m_notes->setPlainText(RtfText::plainText(catalogue.text(QStringLiteral("NOTES"))));
 }
 
 void ProceduresPage::Edit1KeyUp()

@@ -14,6 +14,8 @@ inline void addProcedureCatalogue(Database& db, PatientRecords& records)
     for (const QVariantList& counter : QList<QVariantList>{{"GLU", 9}, {"HB-A1C", 5}, {"ALB", 2}})
         db.executeProcedure("PROCEDURES_UPDATE_COUNTER", counter);
     db.exec("UPDATE PROCEDURES SET NOTES='Fasting 8 hours. <b>not bold</b>' WHERE GENERICCODE='GLU'");
+    db.exec("UPDATE PROCEDURES SET NOTES=? WHERE GENERICCODE='CBC'",
+            {"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Lavender top.\\par Mix \\b gently\\b0.}"});
     records.tbProcs.Refresh();
 }
 

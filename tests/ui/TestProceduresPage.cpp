@@ -116,6 +116,11 @@ private slots:
         QCOMPARE(f->widget<QLabel>("lbHandling")->text(), QString("R"));
         QCOMPARE(f->widget<QTextEdit>("reNotes")->toPlainText(), QString("Fasting 8 hours. <b>not bold</b>"));
         QVERIFY(f->widget<QTextEdit>("reNotes")->isReadOnly());
+        searchBox()->selectAll();
+        QTest::keyClicks(searchBox(), "COMP");
+        QCOMPARE(f->widget<QTextEdit>("reNotes")->toPlainText(), QString("Lavender top.\nMix gently."));
+        searchBox()->selectAll();
+        QTest::keyClicks(searchBox(), "GLU");
 
         const QString folder = QString::fromLocal8Bit(qgetenv("FIELDPOST_TEST_DATA")) + "/../screenshots";
         QVERIFY(QDir().mkpath(folder));
