@@ -69,7 +69,8 @@ void requireKnownQueue(const QString& printerName)
 
 } // namespace
 
-void PrintRaw(const QString& printerName, const QString& documentName, const QByteArray& data)
+SpooledJob SpoolDocument(const QString& printerName, const QString& documentName, const QByteArray& data,
+                         const char* format)
 {
     const QString name = printerName.isEmpty() ? GetDefaultPrinterName() : printerName;
     requireKnownQueue(name);
@@ -85,8 +86,8 @@ void PrintRaw(const QString& printerName, const QString& documentName, const QBy
         throw documentError(documentName);
     PendingJob job(queue, jobId);
 
-    if (cupsStartDocument(connection.get(), queue.constData(), jobId, title.constData(), CUPS_FORMAT_RAW,
-                          1) != HTTP_STATUS_CONTINUE)
+    if (cupsStartDocument(connection.get(), queue.constData(), jobId, title.constData(), format, 1) !=
+        HTTP_STATUS_CONTINUE)
         throw documentError(documentName);
     const bool written =
         cupsWriteRequestData(connection.get(), data.constData(), size_t(data.size())) == HTTP_STATUS_CONTINUE;
@@ -95,6 +96,12 @@ void PrintRaw(const QString& printerName, const QString& documentName, const QBy
     if (!written || !finished)
         throw documentError(documentName);
     job.completed();
+    return {name, jobId};
+}
+
+void PrintRaw(const QString& printerName, const QString& documentName, const QByteArray& data)
+{
+    SpoolDocument(printerName, documentName, data, CUPS_FORMAT_RAW);
 }
 
 QString GetDefaultPrinterName()

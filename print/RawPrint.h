@@ -11,3 +11,15 @@ void PrintRaw(const QString& printerName, const QString& documentName, const QBy
 
 // Name of the default print queue; throws ERAWPrintErrorPrinterName when there is none.
 QString GetDefaultPrinterName();
+
+// A job handed to the print system.
+struct SpooledJob
+{
+    QString queue;
+    int id;
+};
+
+// Sends data to a print queue as one job of the MIME type format (CUPS_FORMAT_RAW for raw
+// printer commands, "application/pdf" for pages), with the errors and clean-up of PrintRaw.
+SpooledJob SpoolDocument(const QString& printerName, const QString& documentName, const QByteArray& data,
+                         const char* format);

@@ -8,6 +8,7 @@
 #include "ui/ProcedureChecklistPanel.h"
 #include "ui/ProceduresPage.h"
 #include "ui/ProxyPanel.h"
+#include "ui/ReportCommands.h"
 #include "ui/SearchPanel.h"
 #include "ui/SendButtonProgress.h"
 #include "ui/StatusPanel.h"
@@ -53,13 +54,13 @@ struct SideCommand
 const SideCommand kSideBar[] = {
     {"Correct MSO", "btCorrect", false, true},
     {"New Order List", "btNewBatch", true, false},
-    {"Preliminary Order List", "btOrders", false, false},
-    {"Barcode Order", "btOrderBC", false, true},
+    {"Preliminary Order List", "btOrders", true, false},
+    {"Barcode Order", "btOrderBC", true, true},
     {" Send Final List", "btSendBatch", true, true},
     {"Sample Bags", "btSampleBag", true, false},
     {"Find", "btFind", true, true},
-    {"Barcode Printer", "brBarcode", false, false},
-    {"Report Printer", "brPrinter", false, false},
+    {"Barcode Printer", "brBarcode", true, false},
+    {"Report Printer", "brPrinter", true, false},
     {"Proxy  Settings", "btSettings", true, true},
     {"Help", "btHelp", false, true},
     {"Close", "btClose", true, false},
@@ -131,6 +132,8 @@ TfRemoteForm::TfRemoteForm(TDM& dm, QWidget* parent) : QMainWindow(parent), m_dm
     m_maintenance = buildMaintenancePanel();
     buildSynchronisation();
     m_focus = std::make_unique<FocusHighlighter>(m_notebook);
+    m_reports = new ReportCommands(m_dm, m_central, *m_focus);
+    connectReportCommands();
 
     resize(kWidth, kHeight);
     placePanels();
@@ -265,6 +268,18 @@ QWidget* TfRemoteForm::buildSideBar()
     connect(bar->findChild<QPushButton*>(QStringLiteral("btClose")), &QPushButton::clicked, this,
             &QWidget::close);
     return bar;
+}
+
+void TfRemoteForm::connectReportCommands()
+{
+    const std::pair<const char*, void (ReportCommands::*)()> commands[] = {
+        {"btOrders", &ReportCommands::btOrdersClick},
+        {"btOrderBC", &ReportCommands::btOrderBCClick},
+        {"brBarcode", &ReportCommands::brPrinterClick},
+        {"brPrinter", &ReportCommands::brPrinterClick},
+    };
+    for (const auto& [name, handler] : commands)
+        connect(findChild<QPushButton*>(QString::fromLatin1(name)), &QPushButton::clicked, m_reports, handler);
 }
 
 QPushButton* TfRemoteForm::pageButton(const QString& caption, const char* name, int page)

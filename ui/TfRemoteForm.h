@@ -17,6 +17,7 @@ class ProcedureChecklistPanel;
 class ProceduresPage;
 class Tfcollect;
 class ProxyPanel;
+class ReportCommands;
 class QPushButton;
 class QStackedWidget;
 class SearchPanel;
@@ -43,6 +44,8 @@ public:
     StatusPanel* ComPanel() const { return m_comPanel; }
     FocusHighlighter& focusHighlighter() { return *m_focus; }
     QStackedWidget* Notebook() const { return m_notebook; }
+    // The order list, the barcode order sheet, their preview and the printer selection.
+    ReportCommands* reports() const { return m_reports; }
 
     void showPage(int index);
     void btFindClick();
@@ -86,6 +89,7 @@ private:
     QPushButton* pageButton(const QString& caption, const char* name, int page);
     // Checks the button of the page without running its command.
     void markPageButton(int index);
+    void connectReportCommands();
     // The pass key prompt that unlocks the maintenance buttons; not built yet, so it refuses.
     bool passKeyAccepted();
 
@@ -110,5 +114,6 @@ private:
     std::unique_ptr<SyncWindowView> m_syncView;
     std::unique_ptr<MaintenanceUpdates> m_updates;
     void buildSynchronisation();
+    ReportCommands* m_reports = nullptr;
     QPoint m_dragOffset;
 };

@@ -7,38 +7,17 @@
 #include "orders/OrderSubmission.h"
 #include "print/BagLabels.h"
 #include "print/PatientLabelPrinter.h"
+#include "print/PatientText.h"
 #include "store/DatabaseConfig.h"
 #include "store/SchemaUpgrade.h"
 #include "sync/CatalogueUpdates.h"
 #include "sync/LoginCheck.h"
+#include "workstation/ListReports.h"
 
 #include <QDir>
 #include <functional>
 
 namespace {
-// Until the order list report is built: the send tells the person what it cannot print yet.
-class PrintoutsNotAvailable : public ListPrintouts
-{
-public:
-    explicit PrintoutsNotAvailable(Prompter& prompter) : m_prompter(prompter) {}
-    void printFinalList(const QString& orderId, const QString&) override
-    {
-        m_prompter.ShowNotice(QStringLiteral("Final Order List"),
-                              QStringLiteral("The list %1 is saved in Last.xml; printing the order list is not "
-                                             "available yet.")
-                                  .arg(orderId));
-    }
-    void showBarcodeSheet() override
-    {
-        m_prompter.ShowNotice(QStringLiteral("Barcode Order"),
-                              QStringLiteral("The list stays on the workstation; the barcode order sheet is not "
-                                             "available yet."));
-    }
-
-private:
-    Prompter& m_prompter;
-};
-
 // Deployment value: where the maker publishes the list of the laboratory's servers.
 const char* const kMakerSite = "https://www.corvanica.com/";
 
@@ -55,7 +34,7 @@ TDM::TDM(ProgramFolder folder, QStringList arguments, Prompter& prompter, const 
       m_ini(m_folder)
 {
     DataModuleCreate();
-    m_printouts = std::make_unique<PrintoutsNotAvailable>(m_prompter);
+    m_reports = std::make_unique<ListReports>(*this);
 }
 
 TDM::~TDM()
@@ -134,6 +113,16 @@ ImportServices TDM::importServices()
 {
     return ImportServices{m_folder,   *m_db,      *m_settings, *m_records, *m_rules,
                           *m_hl7,     m_account,  m_clock,     [this] { return PrintPatientLabels(); }};
+}
+
+ListPrintouts& TDM::listPrintouts()
+{
+    return *m_reports;
+}
+
+QString TDM::BuildPatientText(int labId)
+{
+    return PatientText(*m_db, m_folder, m_account.number).BuildPatientText(labId).text;
 }
 
 int TDM::WorkstationNumber() const

@@ -3,7 +3,8 @@
 #   CUPS_SERVER            127.0.0.1:PORT of the daemon
 #   CUPS_SERVERROOT        its configuration folder, so no lpoptions of the machine leak in
 #   FIELDPOST_CUPS_CAPTURE folder holding QUEUE/USER/JOBID.raw for every printed job
-# Queues: LABELS and LABELS-Z (capture, LABELS is the default), REJECTS (does not accept jobs).
+# Queues: LABELS and LABELS-Z (capture, LABELS is the default), REJECTS (does not accept jobs),
+# FAILS (accepts jobs, and its backend fails every one, which aborts the job).
 # Needs root (cupsd drops to user lp for the backend).
 
 fieldpost_cups_start() {
@@ -97,6 +98,9 @@ CONF
     lpstat -h "$server" -v "$queue" >/dev/null
   done
   cupsreject -h "$server" -r "Closed for the test run" REJECTS
+  # a device URI without a folder makes the capture backend fail
+  lpadmin -h "$server" -p FAILS -E -v "fieldpost-capture:no-folder" -D "Fieldpost failing queue" \
+    -o printer-error-policy=abort-job 2>&1 | grep -v -i deprecated >&2 || true
   lpadmin -h "$server" -d LABELS
 
   export CUPS_SERVER="$server"

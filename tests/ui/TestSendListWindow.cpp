@@ -57,6 +57,8 @@ private slots:
         settings.PutSetting("WORKSTATION.NUMBER",
                             QString::number(QCoreApplication::applicationPid() * 10 + ++serial));
         CupsCapture::clear("LABELS");
+        // the final list goes to its own queue, so LABELS holds only the bag labels
+        settings.PutSetting("REPORT.PRINTER", "LABELS-Z");
     }
     void cleanup() { f.reset(); }
 

@@ -56,3 +56,4 @@ QList<Command> labelCommands();
 QList<Command> sendCommands();
 QList<Command> syncCommands();
 QList<Command> importCommands();
+QList<Command> reportCommands();

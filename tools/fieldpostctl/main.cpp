@@ -23,6 +23,7 @@ QList<Command> allCommands()
     commands += sendCommands();
     commands += syncCommands();
     commands += importCommands();
+    commands += reportCommands();
     return commands;
 }
 
@@ -41,9 +42,15 @@ void fail(const QString& message)
 
 int main(int argc, char** argv)
 {
-    // The label preview draws text, which takes a GUI application (offscreen: no window opens).
-    const bool drawsLabels =
-        std::any_of(argv, argv + argc, [](const char* arg) { return std::strcmp(arg, "label-png") == 0; });
+    // The label preview and the reports draw text, which takes a GUI application (offscreen: no
+    // window opens).
+    const auto draws = [](const char* arg) {
+        for (const char* command : {"label-png", "order-list-pdf", "barcode-sheet-pdf", "print-order-list", "send-list"})
+            if (std::strcmp(arg, command) == 0)
+                return true;
+        return false;
+    };
+    const bool drawsLabels = std::any_of(argv, argv + argc, draws);
     if (drawsLabels)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::unique_ptr<QCoreApplication> app = drawsLabels

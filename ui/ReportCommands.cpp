@@ -1,0 +1,72 @@
+#include "ui/ReportCommands.h"
+
+#include "print/InstalledPrinters.h"
+#include "print/PatientLabelPrinter.h"
+#include "print/RawPrintError.h"
+#include "print/ReportPrinter.h"
+#include "ui/FocusHighlighter.h"
+#include "ui/ReportPreviewPanel.h"
+#include "ui/TfPrint.h"
+#include "workstation/ListReports.h"
+#include "workstation/TDM.h"
+
+ReportCommands::ReportCommands(TDM& dm, QWidget* central, FocusHighlighter& focus)
+    : QObject(central), m_dm(dm), m_focus(focus)
+{
+    m_preview = new ReportPreviewPanel(central);
+    m_preview->move(120, 150);
+    connect(m_preview, &ReportPreviewPanel::closed, this, [this] { m_focus.setEnabled(true); });
+    m_printWindow = new TfPrint(
+        PrinterSelection(m_dm.settings(), InstalledPrinters::fromCups()),
+        [this] { return firstLabelStream(); }, central->window());
+    m_dm.reports().setSheetViewer([this](const PageDocument& pages) { showPreview(pages); });
+}
+
+ReportCommands::~ReportCommands()
+{
+    m_dm.reports().setSheetViewer({});
+}
+
+void ReportCommands::btOrdersClick()
+{
+    if (std::optional<PageDocument> pages = m_dm.reports().OrderListDocument())
+        showPreview(std::move(*pages));
+}
+
+void ReportCommands::btOrderBCClick()
+{
+    m_dm.listPrintouts().showBarcodeSheet();
+}
+
+void ReportCommands::brPrinterClick()
+{
+    m_printWindow->exec();
+}
+
+void ReportCommands::showPreview(PageDocument pages)
+{
+    m_focus.setEnabled(false);
+    m_preview->showDocument(std::move(pages), m_dm.reports().reportPrinter().displayName(),
+                            [this] { printPreview(); });
+}
+
+void ReportCommands::printPreview()
+{
+    // the printer is chosen again, so a choice made since the preview opened applies
+    try {
+        m_dm.reports().reportPrinter().print(m_preview->document(), QStringLiteral("Order List"));
+    } catch (const ERAWPrintError& e) {
+        m_dm.prompter().ShowNotice(QStringLiteral("Printing failed"),
+                                   e.reason().isEmpty() ? e.message() : e.message() + u' ' + e.reason());
+    }
+}
+
+QString ReportCommands::firstLabelStream()
+{
+    if (m_dm.records().tbPats.isEmpty())
+        return QString();
+    const QStringList streams = PatientLabelPrinter(m_dm.labelDriver(), m_dm.database(), m_dm.settings(),
+                                                    m_dm.records(), m_dm.account())
+                                    .PatientLabelStreams();
+    return streams.isEmpty() ? QString() : streams.first();
+}
