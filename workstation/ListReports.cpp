@@ -22,13 +22,15 @@ ReportPrinter ListReports::reportPrinter() const
 
 std::optional<PageDocument> ListReports::OrderListDocument()
 {
-    return orderList(m_dm.OrderId, m_dm.ConfirmationText);
+    return orderList(m_dm.OrderId, m_dm.ConfirmationText, true);
 }
 
-std::optional<PageDocument> ListReports::orderList(const QString& orderId, const QString& confirmationText)
+std::optional<PageDocument> ListReports::orderList(const QString& orderId, const QString& confirmationText,
+                                                  bool takeSnapshot)
 {
     m_state.BarcodeSheetMode = false;
-    m_dm.SaveLastList();
+    if (takeSnapshot)
+        m_dm.SaveLastList();
     const QString snapshot = m_dm.programFolder().filePath(QLatin1String(ListSnapshot::kFileName));
     if (!QFileInfo::exists(snapshot)) {
         m_dm.prompter().ShowNotice(
@@ -84,7 +86,7 @@ std::optional<PageDocument> ListReports::FinalListDocument(const QString& orderI
                                                            const QString& confirmationText)
 {
     const ModeGuard finalList(m_state.FinalListMode);
-    return orderList(orderId, confirmationText);
+    return orderList(orderId, confirmationText, false);
 }
 
 void ListReports::printFinalList(const QString& orderId, const QString& confirmationText)

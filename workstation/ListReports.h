@@ -23,7 +23,8 @@ public:
     // The order list of the current snapshot (saved first when the list has rows). Without any
     // saved list there is nothing to show: a notice says so and the result is empty.
     std::optional<PageDocument> OrderListDocument();
-    // The final list of a confirmed send, titled with its order identifier.
+    // The final list of a confirmed send, titled with its order identifier, from Last.xml as the
+    // send wrote it (no new snapshot: patients the laboratory did not hold are still listed).
     std::optional<PageDocument> FinalListDocument(const QString& orderId, const QString& confirmationText);
     // The barcode order sheet of the exported list; a patient whose text does not fit one symbol
     // gets a notice naming the patient and a marked cell.
@@ -42,7 +43,8 @@ public:
     ReportState& state() { return m_state; }
 
 private:
-    std::optional<PageDocument> orderList(const QString& orderId, const QString& confirmationText);
+    std::optional<PageDocument> orderList(const QString& orderId, const QString& confirmationText,
+                                          bool takeSnapshot);
 
     TDM& m_dm;
     ReportState m_state;
