@@ -45,7 +45,8 @@ int main(int argc, char** argv)
     // The label preview and the reports draw text, which takes a GUI application (offscreen: no
     // window opens).
     const auto draws = [](const char* arg) {
-        for (const char* command : {"label-png", "order-list-pdf", "barcode-sheet-pdf", "print-order-list", "send-list"})
+        for (const char* command :
+             {"label-png", "order-list-pdf", "barcode-sheet-pdf", "print-order-list", "send-list"})
             if (std::strcmp(arg, command) == 0)
                 return true;
         return false;
