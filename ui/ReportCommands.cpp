@@ -10,6 +10,8 @@
 #include "workstation/ListReports.h"
 #include "workstation/TDM.h"
 
+#include <QLabel>
+
 ReportCommands::ReportCommands(TDM& dm, QWidget* central, FocusHighlighter& focus)
     : QObject(central), m_dm(dm), m_focus(focus)
 {
@@ -19,17 +21,23 @@ ReportCommands::ReportCommands(TDM& dm, QWidget* central, FocusHighlighter& focu
     m_printWindow = new TfPrint(
         PrinterSelection(m_dm.settings(), InstalledPrinters::fromCups()),
         [this] { return firstLabelStream(); }, central->window());
-    m_dm.reports().setSheetViewer([this](const PageDocument& pages) { showPreview(pages); });
+    ListReports::of(m_dm).setSheetViewer([this](const PageDocument& pages) { showPreview(pages); });
+    // the list titles carry the version label as the start-up synchronisation left it
+    ListReports::of(m_dm).setVersionSource([window = central->window()] {
+        const QLabel* label = window->findChild<QLabel*>(QStringLiteral("lbVersion"));
+        return label ? label->text() : QString();
+    });
 }
 
 ReportCommands::~ReportCommands()
 {
-    m_dm.reports().setSheetViewer({});
+    ListReports::of(m_dm).setSheetViewer({});
+    ListReports::of(m_dm).setVersionSource({});
 }
 
 void ReportCommands::btOrdersClick()
 {
-    if (std::optional<PageDocument> pages = m_dm.reports().OrderListDocument())
+    if (std::optional<PageDocument> pages = ListReports::of(m_dm).OrderListDocument())
         showPreview(std::move(*pages));
 }
 
@@ -46,7 +54,7 @@ void ReportCommands::brPrinterClick()
 void ReportCommands::showPreview(PageDocument pages)
 {
     m_focus.setEnabled(false);
-    m_preview->showDocument(std::move(pages), m_dm.reports().reportPrinter().displayName(),
+    m_preview->showDocument(std::move(pages), ListReports::of(m_dm).reportPrinter().displayName(),
                             [this] { printPreview(); });
 }
 
@@ -54,7 +62,7 @@ void ReportCommands::printPreview()
 {
     // the printer is chosen again, so a choice made since the preview opened applies
     try {
-        m_dm.reports().reportPrinter().print(m_preview->document(), QStringLiteral("Order List"));
+        ListReports::of(m_dm).reportPrinter().print(m_preview->document(), QStringLiteral("Order List"));
     } catch (const ERAWPrintError& e) {
         m_dm.prompter().ShowNotice(QStringLiteral("Printing failed"),
                                    e.reason().isEmpty() ? e.message() : e.message() + u' ' + e.reason());

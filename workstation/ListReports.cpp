@@ -15,6 +15,19 @@
 
 ListReports::ListReports(TDM& dm) : m_dm(dm) {}
 
+ListReports& ListReports::of(TDM& dm)
+{
+    // the data module creates its printouts as ListReports when it starts
+    return static_cast<ListReports&>(dm.listPrintouts());
+}
+
+QString ListReports::BuildPatientText(int labId)
+{
+    return PatientText(m_dm.database(), m_dm.programFolder(), m_dm.account().number)
+        .BuildPatientText(labId)
+        .text;
+}
+
 ReportPrinter ListReports::reportPrinter() const
 {
     return ReportPrinter::select(m_dm.settings(), InstalledPrinters::fromCups());
@@ -26,9 +39,11 @@ std::optional<PageDocument> ListReports::OrderListDocument()
 }
 
 std::optional<PageDocument> ListReports::orderList(const QString& orderId, const QString& confirmationText,
-                                                  bool takeSnapshot)
+                                                   bool takeSnapshot)
 {
     m_state.BarcodeSheetMode = false;
+    if (m_versionSource)
+        m_state.VersionText = m_versionSource();
     if (takeSnapshot)
         m_dm.SaveLastList();
     const QString snapshot = m_dm.programFolder().filePath(QLatin1String(ListSnapshot::kFileName));
@@ -52,6 +67,8 @@ std::optional<PageDocument> ListReports::orderList(const QString& orderId, const
 BarcodeSheet::Result ListReports::BarcodeSheetDocument()
 {
     const ModeGuard sheetMode(m_state.BarcodeSheetMode);
+    if (m_versionSource)
+        m_state.VersionText = m_versionSource();
     PatientText patientText(m_dm.database(), m_dm.programFolder(), m_dm.account().number);
     const ReportHeader header(m_dm.programFolder(), m_dm.settings(), m_dm.account(), m_state, m_dm.OrderId);
     PageComposer page;

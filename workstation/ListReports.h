@@ -19,6 +19,13 @@ public:
     static constexpr const char* kSheetRowsFile = "BC.xml";
 
     explicit ListReports(TDM& dm);
+    // The data module's printed lists: the ListPrintouts it holds.
+    static ListReports& of(TDM& dm);
+
+    // The barcode sheet's text of the patient with that LABID; rewrites 2D.TXT.
+    QString BuildPatientText(int labId);
+    // Where the version text of the list titles comes from (the main window's version label).
+    void setVersionSource(std::function<QString()> source) { m_versionSource = std::move(source); }
 
     // The order list of the current snapshot (saved first when the list has rows). Without any
     // saved list there is nothing to show: a notice says so and the result is empty.
@@ -49,4 +56,5 @@ private:
     TDM& m_dm;
     ReportState m_state;
     std::function<void(const PageDocument&)> m_sheetViewer;
+    std::function<QString()> m_versionSource;
 };

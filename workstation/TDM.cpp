@@ -7,7 +7,6 @@
 #include "orders/OrderSubmission.h"
 #include "print/BagLabels.h"
 #include "print/PatientLabelPrinter.h"
-#include "print/PatientText.h"
 #include "store/DatabaseConfig.h"
 #include "store/SchemaUpgrade.h"
 #include "sync/CatalogueUpdates.h"
@@ -34,7 +33,7 @@ TDM::TDM(ProgramFolder folder, QStringList arguments, Prompter& prompter, const 
       m_ini(m_folder)
 {
     DataModuleCreate();
-    m_reports = std::make_unique<ListReports>(*this);
+    m_printouts = std::make_unique<ListReports>(*this);
 }
 
 TDM::~TDM()
@@ -113,16 +112,6 @@ ImportServices TDM::importServices()
 {
     return ImportServices{m_folder,   *m_db,      *m_settings, *m_records, *m_rules,
                           *m_hl7,     m_account,  m_clock,     [this] { return PrintPatientLabels(); }};
-}
-
-ListPrintouts& TDM::listPrintouts()
-{
-    return *m_reports;
-}
-
-QString TDM::BuildPatientText(int labId)
-{
-    return PatientText(*m_db, m_folder, m_account.number).BuildPatientText(labId).text;
 }
 
 int TDM::WorkstationNumber() const

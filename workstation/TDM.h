@@ -23,8 +23,6 @@
 #include <QStringList>
 #include <memory>
 
-class ListReports;
-
 // The data module: owns everything of the workstation that is not a window, and starts it in
 // a fixed order. Windows and the administrator's command line call its subsystems.
 class TDM
@@ -66,6 +64,8 @@ public:
     // printouts prints the final list or shows the barcode sheet (listPrintouts() by default).
     FinalListSender::Outcome SendFinalList(SendProgress& progress, Prompter& prompter, ListPrintouts& printouts);
     bool NewOrderList(Prompter& prompter);
+    // What a send prints after a confirmation, or shows when the list stays.
+    ListPrintouts& listPrintouts() { return *m_printouts; }
 
     // Labels of the current patient: all of them ("Print All") or those of the current
     // procedure's group ("Print One"); each returns the number of labels sent.
@@ -75,14 +75,6 @@ public:
     void PrintSampleBags();
     // What an import run of external orders works with.
     ImportServices importServices();
-
-    // The order list and the barcode order sheet, with the report state (final-list mode, sheet
-    // mode, version text) they are drawn with.
-    ListReports& reports() { return *m_reports; }
-    // What a send prints after a confirmation, or shows when the list stays.
-    ListPrintouts& listPrintouts();
-    // The barcode sheet's text of the patient with that LABID; rewrites 2D.TXT.
-    QString BuildPatientText(int labId);
 
     // The account as read at start; readAccountSettings() refreshes it in place after the
     // laboratory changed it, and every holder of the reference sees the new values.
@@ -126,5 +118,5 @@ private:
     std::unique_ptr<THL7> m_hl7;
     std::unique_ptr<RemoteLink> m_link;
     std::unique_ptr<ValidationRules> m_rules;
-    std::unique_ptr<ListReports> m_reports;
+    std::unique_ptr<ListPrintouts> m_printouts;
 };

@@ -24,7 +24,7 @@ class TestBarcodeSheet : public QObject
 
     QString saveSheet()
     {
-        dm->reports().BarcodeSheetDocument().pages.savePdf(pdf, QStringLiteral("Barcode Order"));
+        ListReports::of(*dm).BarcodeSheetDocument().pages.savePdf(pdf, QStringLiteral("Barcode Order"));
         return pdf;
     }
 
@@ -56,10 +56,10 @@ private slots:
         QStringList texts;
         for (int n = 1; n <= 19; ++n) {
             ReportFixtures::addPatient(dm->database(), n, {"CBC", "GLU"});
-            texts.append(dm->BuildPatientText(n));
+            texts.append(ListReports::of(*dm).BuildPatientText(n));
         }
         saveSheet();
-        QVERIFY(!dm->reports().state().BarcodeSheetMode);
+        QVERIFY(!ListReports::of(*dm).state().BarcodeSheetMode);
         QCOMPARE(PdfCheck::pageCount(pdf), 2);
 
         QStringList decoded;
@@ -101,7 +101,7 @@ private slots:
         const QString today = QDate::currentDate().toString("M/d/yyyy");
         const QString expected = QString::fromUtf8("R0000001|1|ÉCLAIR, FIRST1|3/14/1990|31|Y|F|1234|") +
                                  today + "|DR A,B|||||line one_line two||CBC,ESR,|MCARE|||";
-        QCOMPARE(dm->BuildPatientText(1), expected);
+        QCOMPARE(ListReports::of(*dm).BuildPatientText(1), expected);
 
         const QStringList lines =
             AnsiText::decode(TestData::readFile(ws.filePath("2D.TXT"))).split(QStringLiteral("\r\n"));
@@ -149,7 +149,7 @@ private slots:
         ReportFixtures::addPatient(dm->database(), 1, {"CBC"});
         ReportFixtures::addPatient(dm->database(), 2, {"CBC"}, {{"NOTES", notes}});
         ReportFixtures::addPatient(dm->database(), 3, {"CBC"});
-        const BarcodeSheet::Result sheet = dm->reports().BarcodeSheetDocument();
+        const BarcodeSheet::Result sheet = ListReports::of(*dm).BarcodeSheetDocument();
         QCOMPARE(sheet.tooLong.size(), 1);
         QVERIFY(sheet.tooLong[0].startsWith("R0000002 (2-LAST2, FIRST2"));
         QCOMPARE(ws.prompter.notices.size(), 1);
@@ -168,8 +168,8 @@ private slots:
     {
         ReportFixtures::addPatient(dm->database(), 1, {"CBC"});
         useAccount("1) p, PATFILE q WHERE (1=1");
-        QVERIFY_THROWS_EXCEPTION(FieldpostError, dm->reports().BarcodeSheetDocument());
-        QVERIFY(!dm->reports().state().BarcodeSheetMode);
+        QVERIFY_THROWS_EXCEPTION(FieldpostError, ListReports::of(*dm).BarcodeSheetDocument());
+        QVERIFY(!ListReports::of(*dm).state().BarcodeSheetMode);
         QCOMPARE(dm->database().scalar("SELECT COUNT(*) FROM PATFILE").toInt(), 1);
     }
 

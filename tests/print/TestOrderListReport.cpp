@@ -38,7 +38,7 @@ class TestOrderListReport : public QObject
     TDM* dm = nullptr;
     QString pdf;
 
-    ListReports& reports() { return dm->reports(); }
+    ListReports& reports() { return ListReports::of(*dm); }
 
     // Writes the document and returns the path of the PDF.
     QString save(const PageDocument& pages)

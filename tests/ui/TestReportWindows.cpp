@@ -101,7 +101,7 @@ private slots:
         f->addPatient("DOE", "JANE");
         f->records().AddProcedure("CBC");
         f->dm().SaveLastList();
-        ListReports& reports = f->dm().reports();
+        ListReports& reports = ListReports::of(f->dm());
         preview()->showDocument(*reports.FinalListDocument("0029KTB5", "Confirmation ID : 4711"), "LASER",
                                 {});
         QVERIFY(f->window->grab().save(screenshotFolder() + "/report-preview-final-list.png"));
@@ -115,7 +115,7 @@ private slots:
         f->click("btOrderBC");
         QVERIFY(preview()->isVisible());
         QCOMPARE(preview()->pageCount(), 1);
-        QVERIFY(!f->dm().reports().state().BarcodeSheetMode);
+        QVERIFY(!ListReports::of(f->dm()).state().BarcodeSheetMode);
         QVERIFY(QFile::exists(f->ws.filePath("BC.xml")));
         QVERIFY(QFile::exists(f->ws.filePath("2D.TXT")));
     }

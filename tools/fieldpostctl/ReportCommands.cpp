@@ -31,7 +31,7 @@ int orderListPdf(CommandContext& context)
     if (orderId.isEmpty() && !confirmation.isEmpty())
         throw FieldpostError(QStringLiteral("--confirmation goes with --final; usage: fieldpostctl ") +
                              kOrderListUsage);
-    ListReports& reports = context.workstation().reports();
+    ListReports& reports = ListReports::of(context.workstation());
     const std::optional<PageDocument> pages =
         orderId.isEmpty()
             ? reports.OrderListDocument()
@@ -46,7 +46,7 @@ int orderListPdf(CommandContext& context)
 int barcodeSheetPdf(CommandContext& context)
 {
     const QString outFile = context.arg(0, kSheetUsage);
-    const BarcodeSheet::Result sheet = context.workstation().reports().BarcodeSheetDocument();
+    const BarcodeSheet::Result sheet = ListReports::of(context.workstation()).BarcodeSheetDocument();
     sheet.pages.savePdf(outFile, QStringLiteral("Barcode Order"));
     context.out() << outFile << ": " << sheet.pages.pageCount() << " page(s)" << Qt::endl;
     return sheet.tooLong.isEmpty() ? 0 : 1;
@@ -54,7 +54,7 @@ int barcodeSheetPdf(CommandContext& context)
 
 int printOrderList(CommandContext& context)
 {
-    ListReports& reports = context.workstation().reports();
+    ListReports& reports = ListReports::of(context.workstation());
     const ReportPrinter printer = reports.reportPrinter();
     const std::optional<PageDocument> pages = reports.OrderListDocument();
     if (!pages)
