@@ -29,7 +29,10 @@ int main(int argc, char** argv)
     // a stop from outside closes the window as a person would, keeping what was typed
     StopSignalWatcher stopSignals;
     QObject::connect(&stopSignals, &StopSignalWatcher::stopRequested, &mainWindow, [&mainWindow] {
-        if (!mainWindow.close())
+        // a modal window (the login) would keep the program running: leave every event loop
+        if (QApplication::activeModalWidget())
+            QApplication::exit(0);
+        else if (!mainWindow.close())
             QApplication::quit();
     });
     mainWindow.show();
