@@ -40,7 +40,8 @@ private slots:
         REQUIRE_TEST_CUPS();
         QCOMPARE(
             InstalledPrinters::fromCups().names(),
-            (QStringList{QStringLiteral("LABELS"), QStringLiteral("LABELS-Z"), QStringLiteral("REJECTS")}));
+            (QStringList{QStringLiteral("FAILS"), QStringLiteral("LABELS"), QStringLiteral("LABELS-Z"),
+                         QStringLiteral("REJECTS")}));
     }
 
     void defaultPrinterEntry()
