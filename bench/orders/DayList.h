@@ -2,10 +2,8 @@
 
 // The day's list of a busy workstation (3,000 patients, 3 procedures each) in a new database,
 // shared by the order benchmarks.
+#include "bench/support/NewWorkstationDatabase.h"
 #include "store/Database.h"
-#include "store/DatabaseConfig.h"
-#include "store/DatabaseFile.h"
-#include "store/SchemaUpgrade.h"
 
 #include <QDate>
 #include <QTemporaryDir>
@@ -23,12 +21,7 @@ struct DayList
 
     DayList()
     {
-        const QString file = DatabaseConfig::defaultDatabaseFile(folder);
-        const DatabaseLogin login = DatabaseConfig::login(folder);
-        DatabaseFile::create(file, login);
-        SchemaUpgrade(file, login).run();
-        db = std::make_unique<Database>(file, login);
-        db->open();
+        db = openNewWorkstationDatabase(folder);
         fill();
     }
 

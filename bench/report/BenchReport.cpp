@@ -11,10 +11,8 @@
 #include "print/ReportHeader.h"
 #include "print/ReportState.h"
 #include "store/Account.h"
+#include "bench/support/NewWorkstationDatabase.h"
 #include "store/Database.h"
-#include "store/DatabaseConfig.h"
-#include "store/DatabaseFile.h"
-#include "store/SchemaUpgrade.h"
 #include "store/Settings.h"
 
 #include <benchmark/benchmark.h>
@@ -48,12 +46,7 @@ struct Workstation
 
     Workstation()
     {
-        const QString file = DatabaseConfig::defaultDatabaseFile(folder);
-        const DatabaseLogin login = DatabaseConfig::login(folder);
-        DatabaseFile::create(file, login);
-        SchemaUpgrade(file, login).run();
-        db = std::make_unique<Database>(file, login);
-        db->open();
+        db = openNewWorkstationDatabase(folder);
         settings = std::make_unique<Settings>(*db);
         settings->PutSetting("LIST.TIME", "Dec/12/2026 05:30 pm");
         state.VersionText = QStringLiteral("Vs 10.0-FRONTDESK-1");

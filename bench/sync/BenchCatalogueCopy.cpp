@@ -5,10 +5,8 @@
 // Run with --benchmark_repetitions=N: the ratio is of the medians of CPU time.
 #include "base/Gzip.h"
 #include "base/MemoryTable.h"
+#include "bench/support/NewWorkstationDatabase.h"
 #include "store/Database.h"
-#include "store/DatabaseConfig.h"
-#include "store/DatabaseFile.h"
-#include "store/SchemaUpgrade.h"
 #include "sync/CatalogueCopy.h"
 
 #include <benchmark/benchmark.h>
@@ -61,12 +59,7 @@ struct Workstation
 
     Workstation()
     {
-        const QString file = DatabaseConfig::defaultDatabaseFile(folder);
-        const DatabaseLogin login = DatabaseConfig::login(folder);
-        DatabaseFile::create(file, login);
-        SchemaUpgrade(file, login).run();
-        db = std::make_unique<Database>(file, login);
-        db->open();
+        db = openNewWorkstationDatabase(folder);
         MemoryTable table = catalogue();
         answer = Gzip::compress(table.toXml());
         for (int row = 0; row < table.rowCount(); ++row) {
