@@ -59,11 +59,12 @@ QString quoteItem(const QString& item)
             break;
         }
     }
-    if (!needsQuotes)
-        return item;
-    QString quoted = item;
-    quoted.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
+    return needsQuotes ? quoted(item) : item;
+}
+
+QString quoted(const QString& item)
+{
+    return u'"' + QString(item).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
 QString write(const QStringList& items)

@@ -12,4 +12,6 @@ QStringList read(const QString& text);
 // Joins with commas, quoting an item that holds a blank, control character, comma or quote.
 QString write(const QStringList& items);
 QString quoteItem(const QString& item);
+// Always in quotes, a quote inside doubled.
+QString quoted(const QString& item);
 }

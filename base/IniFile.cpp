@@ -1,10 +1,6 @@
 #include "base/IniFile.h"
 
-#include "base/AnsiText.h"
-#include "base/Errors.h"
-
-#include <QFile>
-#include <QSaveFile>
+#include "base/TextFile.h"
 
 namespace {
 QString unquoted(const QString& value)
@@ -55,12 +51,8 @@ IniFile IniFile::fromText(const QString& text)
 
 IniFile IniFile::load(const QString& path)
 {
-    QFile file(path);
-    if (!file.exists())
-        return {};
-    if (!file.open(QIODevice::ReadOnly))
-        throw FieldpostError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-    return fromText(AnsiText::decode(file.readAll()));
+    const std::optional<QString> text = TextFile::readIfPresent(path);
+    return text ? fromText(*text) : IniFile();
 }
 
 int IniFile::sectionHeader(const QString& section) const
@@ -166,10 +158,5 @@ QString IniFile::text() const
 
 void IniFile::save(const QString& path) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FieldpostError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-    file.write(AnsiText::encode(text()));
-    if (!file.commit())
-        throw FieldpostError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    TextFile::write(path, text());
 }

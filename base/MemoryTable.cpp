@@ -5,9 +5,7 @@
 #include "base/RowsetXmlReader.h"
 #include "base/RowsetXmlWriter.h"
 #include "base/TableFilter.h"
-
-#include <QFile>
-#include <QSaveFile>
+#include "base/TextFile.h"
 
 MemoryTable::MemoryTable() = default;
 
@@ -276,20 +274,12 @@ void MemoryTable::loadXml(const QByteArray& xml)
 
 void MemoryTable::saveToFile(const QString& path) const
 {
-    const QByteArray xml = toXml();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size() || !file.commit())
-        throw FieldpostError(
-            QStringLiteral("Cannot write the table to %1: %2").arg(path, file.errorString()));
+    TextFile::writeBytes(path, toXml());
 }
 
 void MemoryTable::loadFromFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FieldpostError(
-            QStringLiteral("Cannot read the table file %1: %2").arg(path, file.errorString()));
-    const QByteArray xml = file.readAll();
+    const QByteArray xml = TextFile::readBytes(path);
     try {
         loadXml(xml);
     } catch (const FieldpostError& error) {

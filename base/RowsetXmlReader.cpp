@@ -1,6 +1,7 @@
 #include "base/RowsetXmlReader.h"
 
 #include "base/ColumnValue.h"
+#include "base/PlainText.h"
 #include "base/Errors.h"
 #include "base/RowsetXmlFormat.h"
 #include "base/XmlTokenizer.h"
@@ -264,24 +265,13 @@ private:
             fail(QStringLiteral("column %1 holds an odd number of hex digits").arg(column.name));
         QByteArray bytes(hex.size() / 2, Qt::Uninitialized);
         for (qsizetype i = 0; i < bytes.size(); ++i) {
-            const int high = hexDigit(hex[2 * i]);
-            const int low = hexDigit(hex[2 * i + 1]);
+            const int high = PlainText::hexDigit(hex[2 * i]);
+            const int low = PlainText::hexDigit(hex[2 * i + 1]);
             if (high < 0 || low < 0)
                 fail(QStringLiteral("column %1 holds a character that is not a hex digit").arg(column.name));
             bytes[i] = char(high * 16 + low);
         }
         return bytes;
-    }
-
-    static int hexDigit(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        return -1;
     }
 
     XmlTokenizer m_xml;

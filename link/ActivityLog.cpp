@@ -1,23 +1,16 @@
 #include "link/ActivityLog.h"
 
-#include "base/AnsiText.h"
 #include "base/Clock.h"
 #include "base/DateFormat.h"
-#include "base/Errors.h"
+#include "base/TextFile.h"
 #include "store/Account.h"
-
-#include <QFile>
-#include <QSaveFile>
 
 ActivityLog::ActivityLog(QString filePath, bool enabled, const Account& account, const Clock& clock,
                          std::function<QString()> serviceUrl)
     : m_filePath(std::move(filePath)), m_enabled(enabled), m_account(account),
       m_clock(clock), m_serviceUrl(std::move(serviceUrl))
 {
-    QFile file(m_filePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    QString text = AnsiText::decode(file.readAll());
+    QString text = TextFile::readIfPresent(m_filePath).value_or(QString());
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     if (text.endsWith(u'\n'))
         text.chop(1);
@@ -36,10 +29,8 @@ void ActivityLog::LogActivity(const QString& kind, const QString& detail)
     m_lines.append(QLatin1String("  Acc : ") + m_account.number);
     m_lines.append(QString(53, u'-'));
 
-    QSaveFile file(m_filePath);
-    QByteArray bytes;
+    QString text;
     for (const QString& line : m_lines)
-        bytes += AnsiText::encode(line) + "\r\n";
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw FieldpostError(QStringLiteral("Cannot write the activity log %1: %2").arg(m_filePath, file.errorString()));
+        text += line + QLatin1String("\r\n");
+    TextFile::write(m_filePath, text);
 }

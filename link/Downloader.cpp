@@ -1,6 +1,7 @@
 #include "link/Downloader.h"
 
-#include <QSaveFile>
+#include "base/Errors.h"
+#include "base/TextFile.h"
 
 bool Downloader::download(const QString& url, const QString& filePath)
 {
@@ -10,9 +11,10 @@ bool Downloader::download(const QString& url, const QString& filePath)
         m_lastError = result.error;
         return false;
     }
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(result.body) != result.body.size() || !file.commit()) {
-        m_lastError = QStringLiteral("Cannot write %1: %2").arg(filePath, file.errorString());
+    try {
+        TextFile::writeBytes(filePath, result.body);
+    } catch (const FieldpostError& error) {
+        m_lastError = error.message();
         return false;
     }
     return true;

@@ -1,23 +1,13 @@
 #include "link/FormEncoding.h"
 
 #include "base/AnsiText.h"
+#include "base/PlainText.h"
 
 namespace {
 bool mustEscape(unsigned char byte)
 {
     static const QByteArray kReserved = QByteArrayLiteral("+&*%<>\"#{}|\\^~[]'?!=/:$");
     return byte >= 128 || kReserved.contains(char(byte));
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 QByteArray decodeBytes(const QByteArray& text)
@@ -28,9 +18,9 @@ QByteArray decodeBytes(const QByteArray& text)
         const char c = text[i];
         if (c == '+') {
             out.append(' ');
-        } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
-                   hexValue(text[i + 2]) >= 0) {
-            out.append(char(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
+        } else if (c == '%' && i + 2 < text.size() && PlainText::hexDigit(text[i + 1]) >= 0 &&
+                   PlainText::hexDigit(text[i + 2]) >= 0) {
+            out.append(char(PlainText::hexDigit(text[i + 1]) * 16 + PlainText::hexDigit(text[i + 2])));
             i += 2;
         } else {
             out.append(c);

@@ -2,6 +2,7 @@
 
 #include "base/Errors.h"
 #include "base/Gzip.h"
+#include "base/PlainText.h"
 #include "base/Prompter.h"
 #include "link/LinkSettings.h"
 #include "store/Account.h"
@@ -9,19 +10,6 @@
 
 #include <QRegularExpression>
 
-namespace {
-// Blanks and control characters at both ends go, as the service expects a bare statement.
-QString trimControls(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].unicode() <= 32)
-        ++begin;
-    while (end > begin && text[end - 1].unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
-}
-}
 
 RemoteLink::RemoteLink(const LinkSetup& setup)
     : m_settings(setup.settings), m_prompter(setup.prompter), m_account(setup.account),
@@ -72,7 +60,7 @@ void RemoteLink::RemoteQuery(const QString& sql)
     if (!beginCall())
         return;
     m_rq.Clear();
-    m_rq.AddFormField(QStringLiteral("SQL"), trimControls(sql));
+    m_rq.AddFormField(QStringLiteral("SQL"), PlainText::trimmed(sql).toString());
     m_rq.AddFormField(QStringLiteral("DB"), DbLocator());
     m_rq.AddFormField(QStringLiteral("ZIP"), QStringLiteral("ZIP"));
     LogActivity(QStringLiteral("QUERY"), sql);

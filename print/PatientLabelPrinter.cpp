@@ -17,11 +17,6 @@ const QString kGroupsOfDepartment = QStringLiteral("SELECT * FROM GET_BARCODES(?
 // Departments whose identifier ends in "RE" need one container, so one label, per procedure.
 const QString kOneLabelPerProcedure = QStringLiteral("RE,");
 
-QString quotedItem(const QString& item)
-{
-    return u'"' + QString(item).replace(u'"', QStringLiteral("\"\"")) + QStringLiteral("\",");
-}
-
 } // namespace
 
 PatientLabelPrinter::PatientLabelPrinter(TZUZuzov& driver, Database& db, const Settings& settings,
@@ -98,7 +93,7 @@ int PatientLabelPrinter::labelGroups(const QList<Group>& groups, const ItemFilte
         }
         for (const QString& item : CommaText::read(group.procedures)) {
             if (wanted(item))
-                label(group, quotedItem(item));
+                label(group, CommaText::quoted(item) + u',');
         }
     }
     return built;

@@ -1,11 +1,10 @@
 #include "print/TZUZuzov.h"
 
 #include "base/AnsiText.h"
-#include "base/Errors.h"
+#include "base/TextFile.h"
 #include "print/RawPrint.h"
 
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <cmath>
 
 namespace {
@@ -128,11 +127,6 @@ void TZUZuzov::writeLastLabel(const QString& stream) const
     if (lines.size() > 1 && lines.last().isEmpty())
         lines.removeLast();
 
-    const QString path = m_folder.filePath(kLastLabelFile);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(AnsiText::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))) < 0 ||
-        !file.commit())
-        throw FieldpostError(
-            QStringLiteral("The last label could not be saved to \"%1\": %2").arg(path, file.errorString()));
+    TextFile::write(m_folder.filePath(kLastLabelFile),
+                    lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }

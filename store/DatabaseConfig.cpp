@@ -1,10 +1,8 @@
 #include "store/DatabaseConfig.h"
 
-#include "base/AnsiText.h"
 #include "base/Errors.h"
 #include "base/IniFile.h"
-
-#include <QFile>
+#include "base/TextFile.h"
 
 namespace DatabaseConfig {
 
@@ -24,12 +22,10 @@ DatabaseLogin login(const ProgramFolder& folder)
 QString chooseLocator(const ProgramFolder& folder)
 {
     const QString path = folder.filePath(QStringLiteral("SERVER.TXT"));
-    QFile file(path);
-    if (!file.exists())
+    const std::optional<QString> text = TextFile::readIfPresent(path);
+    if (!text)
         return defaultDatabaseFile(folder);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FieldpostError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-    const QStringList lines = AnsiText::decode(file.readAll()).split(u'\n');
+    const QStringList lines = text->split(u'\n');
     for (QString line : lines) {
         if (line.endsWith(u'\r'))
             line.chop(1);

@@ -1,9 +1,7 @@
 #include "store/InsurerList.h"
 
-#include "base/AnsiText.h"
-#include "base/Errors.h"
+#include "base/TextFile.h"
 
-#include <QSaveFile>
 #include <algorithm>
 
 InsurerList::InsurerList()
@@ -48,11 +46,8 @@ QStringList InsurerList::sortedPairs() const
 
 void InsurerList::writeTo(const QString& path) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FieldpostError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    QString text;
     for (const QString& pair : sortedPairs())
-        file.write(AnsiText::encode(pair) + "\r\n");
-    if (!file.commit())
-        throw FieldpostError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+        text += pair + QLatin1String("\r\n");
+    TextFile::write(path, text);
 }

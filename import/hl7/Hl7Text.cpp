@@ -11,17 +11,6 @@ bool isBlank(QStringView text)
     return true;
 }
 
-QStringView trimmed(QStringView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].unicode() <= 32)
-        ++begin;
-    while (end > begin && text[end - 1].unicode() <= 32)
-        --end;
-    return text.sliced(begin, end - begin);
-}
-
 QString asciiUpper(QStringView text)
 {
     QString out = text.toString();
@@ -49,17 +38,6 @@ void splitInto(QStringView text, QChar delimiter, QList<QStringView>& pieces)
     }
     if (start < text.size())
         pieces.append(text.sliced(start));
-}
-
-void appendNumber(QString& out, qsizetype number)
-{
-    QChar digits[24];
-    int first = 24;
-    do {
-        digits[--first] = QChar(char16_t(u'0' + number % 10));
-        number /= 10;
-    } while (number > 0);
-    out.append(digits + first, 24 - first);
 }
 
 } // namespace Hl7Text

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/PlainText.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -8,14 +10,14 @@
 // characters of code 32 and below, which is also what trimming removes.
 namespace Hl7Text {
 bool isBlank(QStringView text);
-QStringView trimmed(QStringView text);
+using PlainText::trimmed;
 // Upper-cases a-z only, so names keep their length and bytes outside ASCII stay as sent.
 QString asciiUpper(QStringView text);
 // Pieces between delimiters; empty pieces between two delimiters count, an empty final one does not.
 QList<QStringView> split(QStringView text, QChar delimiter);
 // The same into a list kept by the caller, so a loop reuses its storage.
 void splitInto(QStringView text, QChar delimiter, QList<QStringView>& pieces);
-void appendNumber(QString& out, qsizetype number);
+using PlainText::appendNumber;
 
 
 // Index of c in text from position from, or -1. A plain scan: pieces are short and many.

@@ -1,11 +1,9 @@
 #include "import/hl7/Hl7View.h"
 
-#include "base/AnsiText.h"
 #include "base/Errors.h"
+#include "base/TextFile.h"
 #include "import/hl7/Hl7Text.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <bit>
 
@@ -76,22 +74,13 @@ Hl7View Hl7View::fromText(const QString& text)
 
 Hl7View Hl7View::load(const QString& path)
 {
-    QFile file(path);
-    if (!file.exists())
-        return {};
-    if (!file.open(QIODevice::ReadOnly))
-        throw FieldpostError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-    return fromText(AnsiText::decode(file.readAll()));
+    const std::optional<QString> text = TextFile::readIfPresent(path);
+    return text ? fromText(*text) : Hl7View();
 }
 
 void Hl7View::save(const QString& path) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FieldpostError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-    file.write(AnsiText::encode(m_text));
-    if (!file.commit())
-        throw FieldpostError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    TextFile::write(path, m_text);
 }
 
 void Hl7View::indexLine(QStringView line)

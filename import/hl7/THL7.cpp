@@ -38,13 +38,7 @@ public:
     }
     KeyBuffer& addNumber(qsizetype number)
     {
-        QChar digits[24];
-        int first = 24;
-        do {
-            digits[--first] = QChar(char16_t(u'0' + number % 10));
-            number /= 10;
-        } while (number > 0);
-        m_chars.append(digits + first, 24 - first);
+        Hl7Text::appendNumber(m_chars, number);
         return *this;
     }
     void truncate(qsizetype size) { m_chars.resize(size); }
@@ -149,11 +143,6 @@ std::optional<QByteArray> readMessageFile(const QString& path)
     return bytes;
 }
 
-QString quotedItem(QString value)
-{
-    value.replace(u'"', QLatin1String("\"\""));
-    return u'"' + value + QLatin1String("\",");
-}
 } // namespace
 
 size_t THL7::ExactHash::operator()(QStringView text) const
@@ -392,10 +381,10 @@ QString THL7::GetRepeatedValues(const QString& address) const
         if (!current.sectionList.contains(section.view()))
             break;
         valueInto(Hl7Text::asciiUpper(section.add(rest).view()), value);
-        result += quotedItem(value);
+        result += CommaText::quoted(value) + u',';
     }
     if (result.isEmpty())
-        result = quotedItem(GetValue(address));
+        result = CommaText::quoted(GetValue(address)) + u',';
     return result;
 }
 
