@@ -1,7 +1,7 @@
 #include "base/MemoryTable.h"
 #include "orders/ListSnapshot.h"
 #include "tests/orders/OrderFixtures.h"
-#include "tests/support/TempWorkstation.h"
+#include "tests/support/TempDatabase.h"
 #include "tests/support/TestData.h"
 
 #include <QFile>
@@ -12,20 +12,18 @@ using namespace OrderFixtures;
 class TestListSnapshot : public QObject
 {
     Q_OBJECT
-    TempWorkstation ws;
-    Database* db = nullptr;
+    TempDatabase fixture;
+    Database* db = &fixture.database();
 
     ListSnapshot snapshot()
     {
-        TDM& dm = ws.dm();
-        return ListSnapshot(dm.database(), dm.settings(), dm.programFolder(), ws.clock);
+        return ListSnapshot(fixture.database(), fixture.settings(), fixture.folder(), fixture.clock);
     }
-    QString listTime() { return ws.dm().settings().GetSetting("LIST.TIME"); }
+    QString listTime() { return fixture.settings().GetSetting("LIST.TIME"); }
 
 private slots:
     void initTestCase()
     {
-        db = &ws.start().database();
         db->exec("INSERT INTO DEPTS (DEPTID2, DEPTNAME, PVT_CODE) VALUES (10, 'CHEMISTRY', 'CH')");
         db->exec("INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2, PARAM1) VALUES (?, ?, 10, ?)",
                  {"BMP", "BASIC METABOLIC & <PANEL>", "R"});
@@ -36,7 +34,7 @@ private slots:
     void init()
     {
         clearList(*db);
-        QFile::remove(ws.filePath("Last.xml"));
+        QFile::remove(fixture.filePath("Last.xml"));
     }
 
     void savesTheDailyViewAndItsTime()
@@ -48,13 +46,13 @@ private slots:
                     {"NOTES", QString::fromUtf8("caf\xC3\xA9")},
                     {"RLABID", "R3"}},
                    {"BMP", "CBC", "NOTINCAT"});
-        ws.clock.set(QDateTime(QDate(2026, 12, 12), QTime(14, 5, 59)));
+        fixture.clock.set(QDateTime(QDate(2026, 12, 12), QTime(14, 5, 59)));
 
         QVERIFY(snapshot().SaveLastList());
         QCOMPARE(listTime(), QString("Dec/12/2026 02:05 pm"));
 
         MemoryTable last;
-        last.loadFromFile(ws.filePath("Last.xml"));
+        last.loadFromFile(fixture.filePath("Last.xml"));
         QCOMPARE(last.columnCount(), 24);
         QCOMPARE(last.rowCount(), 3);
         QStringList rows;
@@ -73,16 +71,16 @@ private slots:
     void emptyListKeepsThePreviousSnapshot()
     {
         addPatient(*db, 1, {{"PLAST", "DOE"}, {"PNAME", "J"}, {"RLABID", "R1"}}, {"CBC"});
-        ws.clock.set(QDateTime(QDate(2026, 12, 12), QTime(9, 0)));
+        fixture.clock.set(QDateTime(QDate(2026, 12, 12), QTime(9, 0)));
         QVERIFY(snapshot().SaveLastList());
-        const QByteArray saved = TestData::readFile(ws.filePath("Last.xml"));
+        const QByteArray saved = TestData::readFile(fixture.filePath("Last.xml"));
 
         // cleared list, and a patient whose only code is not in the catalogue: no view rows
         clearList(*db);
         addPatient(*db, 2, {{"PLAST", "DOE"}, {"PNAME", "K"}, {"RLABID", "R2"}}, {"NOTINCAT"});
-        ws.clock.set(QDateTime(QDate(2026, 12, 12), QTime(17, 30)));
+        fixture.clock.set(QDateTime(QDate(2026, 12, 12), QTime(17, 30)));
         QVERIFY(!snapshot().SaveLastList());
-        QCOMPARE(TestData::readFile(ws.filePath("Last.xml")), saved);
+        QCOMPARE(TestData::readFile(fixture.filePath("Last.xml")), saved);
         QCOMPARE(listTime(), QString("Dec/12/2026 09:00 am"));
     }
 };

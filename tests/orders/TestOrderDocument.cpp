@@ -1,7 +1,7 @@
 #include "base/Errors.h"
 #include "orders/OrderDocument.h"
 #include "tests/orders/OrderFixtures.h"
-#include "tests/support/TempWorkstation.h"
+#include "tests/support/TempDatabase.h"
 #include "tests/support/TestData.h"
 
 #include <QFile>
@@ -20,19 +20,17 @@ void addNamedPatient(Database& db, int labId, const QString& rlabId)
 class TestOrderDocument : public QObject
 {
     Q_OBJECT
-    TempWorkstation ws;
-    Database* db = nullptr;
+    TempDatabase fixture;
+    Database* db = &fixture.database();
     QString orderId;
 
     OrderDocument document(const QString& account = "4711")
     {
-        return OrderDocument(*db, ws.dm().programFolder(), account, orderId);
+        return OrderDocument(*db, fixture.folder(), account, orderId);
     }
-    QString orderFile() const { return ws.filePath("ORDER.XML"); }
+    QString orderFile() const { return fixture.filePath("ORDER.XML"); }
 
 private slots:
-    void initTestCase() { db = &ws.start().database(); }
-
     void init()
     {
         clearList(*db);

@@ -2,7 +2,7 @@
 #include "orders/QueryTable.h"
 #include "store/Dataset.h"
 #include "tests/orders/OrderFixtures.h"
-#include "tests/support/TempWorkstation.h"
+#include "tests/support/TempDatabase.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -10,12 +10,10 @@
 class TestQueryTable : public QObject
 {
     Q_OBJECT
-    TempWorkstation ws;
-    Database* db = nullptr;
+    TempDatabase fixture;
+    Database* db = &fixture.database();
 
 private slots:
-    void initTestCase() { db = &ws.start().database(); }
-
     // Each local type lands in its table type, and a null in any of them stays null.
     void typesAndNulls_data()
     {

@@ -2,7 +2,11 @@
 #include "print/BagLabels.h"
 #include "tests/orders/OrderFixtures.h"
 #include "tests/print/CupsCapture.h"
-#include "tests/support/TempWorkstation.h"
+#include "orders/OrderDocument.h"
+#include "print/TZUZuzov.h"
+#include "store/Account.h"
+#include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TempDatabase.h"
 
 #include <QTest>
 
@@ -23,32 +27,39 @@ QByteArray bagLabel(const QByteArray& orderId, const QByteArray& time)
 class TestBagLabels : public QObject
 {
     Q_OBJECT
-    TempWorkstation ws;
-    TDM* dm = nullptr;
+    TempDatabase fixture;
+    TZUZuzov driver{fixture.folder()};
+    ScriptedPrompter prompter;
+    Database& db = fixture.database();
+    Settings& settings = fixture.settings();
+    QString orderId;
     const Account account{QStringLiteral("1234"), QStringLiteral("NORTH CLINIC"), {}};
+
+    bool buildOrderDocument()
+    {
+        return OrderDocument(db, fixture.folder(), account.number, orderId).BuildOrderDocument();
+    }
 
     BagLabels bags()
     {
-        return BagLabels(dm->labelDriver(), dm->settings(), account, ws.clock);
+        return BagLabels(driver, settings, account, fixture.clock);
     }
 
 private slots:
     void initTestCase()
     {
         REQUIRE_TEST_CUPS();
-        dm = &ws.start();
-        dm->settings().PutSetting("USER.ACCOUNT", "1234");
-        dm->readAccountSettings();
-        ws.clock.set(QDateTime(QDate(2023, 3, 4), QTime(13, 7, 59)));
+        fixture.clock.set(QDateTime(QDate(2023, 3, 4), QTime(13, 7, 59)));
     }
 
     void init()
     {
-        OrderFixtures::clearList(dm->database());
-        dm->settings().PutSetting("ORDERID", "");
-        dm->settings().PutSetting("BARCODE.PRINTER", "");
-        ws.prompter.textAnswers.clear();
-        ws.prompter.questions.clear();
+        OrderFixtures::clearList(db);
+        orderId = QStringLiteral("0000");
+        settings.PutSetting("ORDERID", "");
+        settings.PutSetting("BARCODE.PRINTER", "");
+        prompter.textAnswers.clear();
+        prompter.questions.clear();
         CupsCapture::clear(kQueue);
     }
 
@@ -83,7 +94,7 @@ private slots:
         QTest::addColumn<QVariant>("answer");
         QTest::addColumn<bool>("asked");
         QTest::addColumn<int>("printed");
-        QTest::addColumn<QString>("orderId");
+        QTest::addColumn<QString>("printedOrderId");
         const QVariant cancel;
         QTest::newRow("list, cancelled keeps one") << true << "" << cancel << true << 1 << "0LIST0001";
         QTest::newRow("list, three") << true << "OLD" << QVariant("3") << true << 3 << "0LIST0001";
@@ -101,36 +112,36 @@ private slots:
         QFETCH(QVariant, answer);
         QFETCH(bool, asked);
         QFETCH(int, printed);
-        QFETCH(QString, orderId);
+        QFETCH(QString, printedOrderId);
         if (listToSend)
-            OrderFixtures::addPatient(dm->database(), 1,
+            OrderFixtures::addPatient(db, 1,
                                       {{"PLAST", "DOE"}, {"PNAME", "J"}, {"RLABID", "0LIST0001"}}, {"CBC"});
-        dm->settings().PutSetting("ORDERID", lastSent);
-        ws.prompter.textAnswers.enqueue(answer.isValid() ? std::optional(answer.toString()) : std::nullopt);
+        settings.PutSetting("ORDERID", lastSent);
+        prompter.textAnswers.enqueue(answer.isValid() ? std::optional(answer.toString()) : std::nullopt);
 
         bags().PrintSampleBags(
-            dm->OrderId, [&] { return dm->BuildOrderDocument(); }, ws.prompter);
+            orderId, [&] { return buildOrderDocument(); }, prompter);
 
-        QCOMPARE(dm->OrderId, QStringLiteral("0000"));
-        QCOMPARE(ws.prompter.questions.size(), asked ? 1 : 0);
+        QCOMPARE(orderId, QStringLiteral("0000"));
+        QCOMPARE(prompter.questions.size(), asked ? 1 : 0);
         if (asked)
-            QCOMPARE(ws.prompter.questions.first(),
+            QCOMPARE(prompter.questions.first(),
                      QStringLiteral("Barcodes for Sample Bags|Number of Sample Bags"));
         const QList<QByteArray> jobs = CupsCapture::take(kQueue, printed);
         QCOMPARE(jobs.size(), printed);
         for (const QByteArray& job : jobs)
-            QVERIFY(job.contains("ORDER:" + orderId.toLatin1() + "\""));
+            QVERIFY(job.contains("ORDER:" + printedOrderId.toLatin1() + "\""));
     }
 
     void orderIdIsResetWhenPrintingFails()
     {
-        dm->settings().PutSetting("ORDERID", "R9");
-        dm->settings().PutSetting("BARCODE.PRINTER", "NO-SUCH-QUEUE");
-        ws.prompter.textAnswers.enqueue(QStringLiteral("1"));
+        settings.PutSetting("ORDERID", "R9");
+        settings.PutSetting("BARCODE.PRINTER", "NO-SUCH-QUEUE");
+        prompter.textAnswers.enqueue(QStringLiteral("1"));
         QVERIFY_THROWS_EXCEPTION(FieldpostError,
                                  bags().PrintSampleBags(
-                                     dm->OrderId, [&] { return dm->BuildOrderDocument(); }, ws.prompter));
-        QCOMPARE(dm->OrderId, QStringLiteral("0000"));
+                                     orderId, [&] { return buildOrderDocument(); }, prompter));
+        QCOMPARE(orderId, QStringLiteral("0000"));
     }
 };
 

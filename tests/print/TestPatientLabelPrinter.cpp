@@ -2,7 +2,9 @@
 #include "print/PatientLabelPrinter.h"
 #include "tests/orders/OrderFixtures.h"
 #include "tests/print/CupsCapture.h"
-#include "tests/support/TempWorkstation.h"
+#include "print/TZUZuzov.h"
+#include "store/Account.h"
+#include "tests/support/TempPatientList.h"
 #include "tests/support/TestData.h"
 
 #include <QTest>
@@ -64,19 +66,21 @@ QByteArray janeLabel(const QString& dept, const QString& storage, const QStringL
 class TestPatientLabelPrinter : public QObject
 {
     Q_OBJECT
-    TempWorkstation ws;
-    TDM* dm = nullptr;
+    TempPatientList list;
+    TZUZuzov driver{list.base.folder()};
+    Database& db = list.base.database();
+    Settings& settings = list.base.settings();
     const Account account{QStringLiteral("1234"), QStringLiteral("NORTH CLINIC"), {}};
 
     PatientLabelPrinter labels()
     {
-        return PatientLabelPrinter(dm->labelDriver(), dm->database(), dm->settings(), dm->records(), account);
+        return PatientLabelPrinter(driver, db, settings, list.records, account);
     }
 
     // Jane with these procedure codes becomes the current patient.
     void janeWith(const QStringList& codes)
     {
-        OrderFixtures::addPatient(dm->database(), kJane,
+        OrderFixtures::addPatient(db, kJane,
                                   {{"PLAST", "DOE"},
                                    {"PNAME", "JANE"},
                                    {"EXLABID", "A77"},
@@ -86,7 +90,7 @@ class TestPatientLabelPrinter : public QObject
                                    {"AGEU", "Y"},
                                    {"RLABID", "0H7M2C9Q"}},
                                   codes);
-        PatientRecords& records = dm->records();
+        PatientRecords& records = list.records;
         records.tbPats.Refresh();
         QVERIFY(records.tbPats.Locate("LABID", kJane));
         records.RefreshPatientProcedures();
@@ -96,16 +100,16 @@ private slots:
     void initTestCase()
     {
         REQUIRE_TEST_CUPS();
-        dm = &ws.start();
-        seedCatalogue(dm->database());
-        addTextDepartments(dm->database());
+        seedCatalogue(db);
+        addTextDepartments(db);
+        list.records.open();
     }
 
     void init()
     {
-        OrderFixtures::clearList(dm->database());
+        OrderFixtures::clearList(db);
         for (const char* key : {"BARCODE.PRINTER", "BARCODE.TEXTMARGIN", "BARCODE.BCMARGIN", "BARCODE.SIZE"})
-            dm->settings().PutSetting(key, "");
+            settings.PutSetting(key, "");
         CupsCapture::clear(kEplQueue);
         CupsCapture::clear(kZplQueue);
     }
@@ -122,7 +126,7 @@ private slots:
     {
         QFETCH(QString, printer);
         QFETCH(QString, fixture);
-        dm->settings().PutSetting("BARCODE.PRINTER", printer);
+        settings.PutSetting("BARCODE.PRINTER", printer);
         janeWith({"CBC", "ESR"});
         labels().PrintPatientLabels();
         QCOMPARE(CupsCapture::take(printer.isEmpty() ? kEplQueue : printer, 1), {TestData::read(fixture)});
@@ -181,7 +185,7 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QList<QByteArray>, expected);
         janeWith({"CBC", "ESR", "GLU", "K", "VITD", "B12"});
-        QVERIFY(dm->records().tbPatProcs.Locate("GENERICCODE", code));
+        QVERIFY(list.records.tbPatProcs.Locate("GENERICCODE", code));
         labels().PrintProcedureLabels();
         QCOMPARE(CupsCapture::take(kEplQueue, expected.size()), expected);
     }
@@ -189,11 +193,11 @@ private slots:
     void settingsAreReadForEveryLabel()
     {
         janeWith({"CBC"});
-        dm->settings().PutSetting("BARCODE.TEXTMARGIN", " 30 ");
-        dm->settings().PutSetting("BARCODE.BCMARGIN", "60");
-        dm->settings().PutSetting("BARCODE.SIZE", "1.15");
+        settings.PutSetting("BARCODE.TEXTMARGIN", " 30 ");
+        settings.PutSetting("BARCODE.BCMARGIN", "60");
+        settings.PutSetting("BARCODE.SIZE", "1.15");
         labels().PrintPatientLabels();
-        dm->settings().PutSetting("BARCODE.PRINTER", kZplQueue);
+        settings.PutSetting("BARCODE.PRINTER", kZplQueue);
         labels().PrintGroupLabel("XY", "Q", "\"ONE\",TWO THREE,", "ABC");
 
         const QByteArray epl = CupsCapture::take(kEplQueue, 1).value(0);
@@ -230,7 +234,7 @@ private slots:
         QFETCH(QString, value);
         QFETCH(QString, message);
         janeWith({"CBC", "GLU"});
-        dm->settings().PutSetting(key, value);
+        settings.PutSetting(key, value);
         try {
             labels().PrintPatientLabels();
             QFAIL("printed with a bad setting");

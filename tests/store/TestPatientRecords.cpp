@@ -1,5 +1,5 @@
 #include "base/Errors.h"
-#include "tests/support/TempWorkstation.h"
+#include "tests/support/TempPatientList.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -35,19 +35,17 @@ void addPatient(PatientRecords& records, const QString& last, const QString& fir
 class TestPatientRecords : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TempWorkstation> ws;
+    std::unique_ptr<TempPatientList> ws;
     PatientRecords* records = nullptr;
 
 private slots:
     void init()
     {
-        ws = std::make_unique<TempWorkstation>();
-        ws->clock.set(QDateTime(QDate(2023, 3, 4), QTime(10, 39, 59)));
-        TDM& dm = ws->start();
-        seedCatalogue(dm.database());
-        dm.settings().PutSetting("WORKSTATION.NUMBER", "12");
-        records = &dm.records();
-        records->tbProcs.Refresh();
+        ws = std::make_unique<TempPatientList>();
+        ws->base.clock.set(QDateTime(QDate(2023, 3, 4), QTime(10, 39, 59)));
+        seedCatalogue(ws->base.database());
+        records = &ws->records;
+        records->open();
     }
 
     void newPatientGetsItsNumbers()
@@ -58,7 +56,7 @@ private slots:
         QCOMPARE(records->tbPats.field("PAT_IDX").toInt(), labId);
         const QString rlabid = records->tbPats.text("RLABID");
         QCOMPARE(rlabid.size(), 8);
-        QCOMPARE(ws->dm().settings().GetSetting("LAST.LABID"), rlabid);
+        QCOMPARE(ws->base.settings().GetSetting("LAST.LABID"), rlabid);
         QVERIFY(records->tbPats.field("PNAME").isNull());
         records->tbPats.Cancel();
         records->tbPats.Append();
@@ -85,7 +83,7 @@ private slots:
         QCOMPARE(records->tbPats.field("BDATE").toDate(), QDate(1980, 3, 4));
         QCOMPARE(records->tbPats.text("PARAMS"), QString("P1=65\r\nP2=\r\nP3=\r\nP4=\r\nP5=\r\nP6=YES\r\nP7=\r\nP8=\r\nP9=\r\n"));
         // stored as read back from the table
-        QCOMPARE(ws->dm().database().scalar("select PLAST from PATFILE").toString(), QString("GARCÍA"));
+        QCOMPARE(ws->base.database().scalar("select PLAST from PATFILE").toString(), QString("GARCÍA"));
 
         // a typed payer is replaced; an empty insurer empties it
         records->tbPats.setField("INSID", "");
@@ -98,8 +96,8 @@ private slots:
     {
         const QString last = QString::fromUtf8("\xC3\x91").repeated(25);
         addPatient(*records, last, QString::fromUtf8("\xC3\x89").repeated(15));
-        QCOMPARE(ws->dm().database().scalar("select PLAST from PATFILE").toString(), last);
-        QCOMPARE(ws->dm().database().scalar("select octet_length(PLAST) from PATFILE").toInt(), 25);
+        QCOMPARE(ws->base.database().scalar("select PLAST from PATFILE").toString(), last);
+        QCOMPARE(ws->base.database().scalar("select octet_length(PLAST) from PATFILE").toInt(), 25);
     }
 
     void everyChangeReloadsTheParameterGrid()
@@ -118,7 +116,7 @@ private slots:
         records->SavePatient();
         records->AddProcedure("GLU");
         QCOMPARE(ws->prompter.notices, QStringList({"Incomplete Demographics Information|Check Name, Birth Date or Age"}));
-        QCOMPARE(count(ws->dm().database(), "PATFILEDAILY"), 0);
+        QCOMPARE(count(ws->base.database(), "PATFILEDAILY"), 0);
 
         records->setBirthDate(QDate(2023, 3, 4).toString("MM/dd/yyyy"));
         QVERIFY(!records->DemographicsComplete()); // born today: age 0
@@ -136,7 +134,7 @@ private slots:
         QCOMPARE(records->tbPatProcs.recordCount(), 0);
         // nothing to delete: an empty code removes nothing
         records->DeleteProcedure();
-        QCOMPARE(count(ws->dm().database(), "PATFILEDAILY"), 0);
+        QCOMPARE(count(ws->base.database(), "PATFILEDAILY"), 0);
     }
 
     // The order document holds 400 characters of codes, each followed by "|": 100 codes of
@@ -151,7 +149,7 @@ private slots:
         QCOMPARE(ws->prompter.notices.size(), 1);
         QVERIFY2(ws->prompter.notices.front().startsWith("Procedure Not Added|CBC: "),
                  qPrintable(ws->prompter.notices.front()));
-        QCOMPARE(count(ws->dm().database(), "PATFILEDAILY"), 100);
+        QCOMPARE(count(ws->base.database(), "PATFILEDAILY"), 100);
     }
 
     void proceduresFollowTheCurrentPatient()
@@ -176,7 +174,7 @@ private slots:
 
     void labelGroupsKeepQuotedDescriptionsWhole()
     {
-        Database& db = ws->dm().database();
+        Database& db = ws->base.database();
         db.exec("INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2, PARAM1) VALUES (?,?,?,?)",
                 {"NEEDLE", "SWAB 5\" TIP", "10", "R"});
         addPatient(*records, "SMITH", "JOHN");
@@ -194,9 +192,9 @@ private slots:
     {
         addPatient(*records, "SMITH", "JOHN");
         records->AddProcedure("GLU");
-        ws->dm().database().exec("INSERT INTO MESSAGES (IDX, MESS) VALUES (?, ?)", {records->tbPats.field("LABID"), "x"});
+        ws->base.database().exec("INSERT INTO MESSAGES (IDX, MESS) VALUES (?, ?)", {records->tbPats.field("LABID"), "x"});
         records->ClearList();
-        Database& db = ws->dm().database();
+        Database& db = ws->base.database();
         QCOMPARE(count(db, "PATFILE") + count(db, "PATFILEDAILY") + count(db, "MESSAGES"), 0);
         QVERIFY(records->tbPats.isEmpty());
         QCOMPARE(records->tbPatProcs.recordCount(), 0);
@@ -236,7 +234,7 @@ private slots:
             QVERIFY2(e.message().contains(message), qPrintable(e.message()));
         }
         QCOMPARE(records->tbPats.state(), Dataset::State::Insert);
-        QCOMPARE(count(ws->dm().database(), "PATFILE"), 0);
+        QCOMPARE(count(ws->base.database(), "PATFILE"), 0);
         records->tbPats.Cancel();
         QVERIFY(records->tbPats.isEmpty());
     }
@@ -250,7 +248,7 @@ private slots:
 
     void dateBeforeTheNumberingLeavesRemoteNumberEmpty()
     {
-        ws->clock.set(QDateTime(QDate(2016, 1, 1), QTime(9, 0)));
+        ws->base.clock.set(QDateTime(QDate(2016, 1, 1), QTime(9, 0)));
         addPatient(*records, "EARLY", "E");
         QCOMPARE(records->tbPats.text("RLABID"), QString());
         records->AddProcedure("GLU");

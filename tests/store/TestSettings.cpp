@@ -1,17 +1,15 @@
 #include "base/Errors.h"
-#include "tests/support/TempWorkstation.h"
+#include "tests/support/TempDatabase.h"
 
 #include <QTest>
 
 class TestSettings : public QObject
 {
     Q_OBJECT
-    TempWorkstation ws;
-    Settings* settings = nullptr;
+    TempDatabase fixture;
+    Settings* settings = &fixture.settings();
 
 private slots:
-    void initTestCase() { settings = &ws.start().settings(); }
-
     void getSetting_data()
     {
         QTest::addColumn<QString>("name");

@@ -2,15 +2,11 @@
 
 #include "store/DatabaseConfig.h"
 #include "store/DatabaseFile.h"
-
-#include <QDir>
+#include "tests/support/TempDatabase.h"
 
 QString TempWorkstation::temporaryRoot()
 {
-    // the database commits with forced writes; on a memory file system they cost nothing
-    const QString memory = QStringLiteral("/dev/shm");
-    const QString base = QDir(memory).exists() ? memory : QDir::tempPath();
-    return base + QStringLiteral("/fieldpost-XXXXXX");
+    return TempDatabase::temporaryRoot();
 }
 
 TempWorkstation::TempWorkstation()
