@@ -11,12 +11,12 @@
 
 int main(int argc, char** argv)
 {
-    FieldpostApplication app(argc, argv);
+    SystemClock clock;
+    FieldpostApplication app(argc, argv, clock);
     const ProgramFolder folder = ProgramFolder::fromEnvironment();
     app.setBugReportPath(folder.path() + QLatin1String("bugreport.txt"));
 
     WindowPrompter prompter;
-    SystemClock clock;
     std::unique_ptr<TDM> dm;
     try {
         dm = std::make_unique<TDM>(folder, app.arguments().mid(1), prompter, clock);

@@ -1,8 +1,8 @@
 #include "base/CrashReport.h"
 
+#include "base/Clock.h"
 #include "base/DateFormat.h"
 
-#include <QDateTime>
 #include <QFile>
 
 #include <cxxabi.h>
@@ -37,16 +37,17 @@ QString stackTrace()
 
 namespace CrashReport {
 
-QString compose(const QString& version, const QString& message)
+QString compose(const Clock& clock, const QString& version, const QString& message)
 {
     return QStringLiteral("date/time : %1\nversion   : %2\nmessage   : %3\nstack:\n%4\n")
-        .arg(DateFormat::format(QDateTime::currentDateTime(), QStringLiteral("mm/dd/yyyy hh:nn:ss")), version,
+        .arg(DateFormat::format(clock.now(), QStringLiteral("mm/dd/yyyy hh:nn:ss")), version,
              message, stackTrace());
 }
 
-QString append(const QString& bugReportPath, const QString& version, const QString& message)
+QString append(const QString& bugReportPath, const Clock& clock, const QString& version,
+               const QString& message)
 {
-    QString report = compose(version, message);
+    QString report = compose(clock, version, message);
     QFile file(bugReportPath);
     if (!file.open(QIODevice::Append | QIODevice::Text) || file.write(report.toUtf8()) < 0)
         report += QStringLiteral("(this report could not be saved to %1: %2)\n").arg(bugReportPath, file.errorString());

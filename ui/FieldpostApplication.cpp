@@ -4,7 +4,8 @@
 #include "base/Errors.h"
 #include "ui/CrashReportDialog.h"
 
-FieldpostApplication::FieldpostApplication(int& argc, char** argv) : QApplication(argc, argv)
+FieldpostApplication::FieldpostApplication(int& argc, char** argv, const Clock& clock)
+    : QApplication(argc, argv), m_clock(clock)
 {
     setApplicationName(QStringLiteral("Fieldpost"));
     setApplicationVersion(QStringLiteral("10.0"));
@@ -24,7 +25,7 @@ bool FieldpostApplication::notify(QObject* receiver, QEvent* event)
 
 void FieldpostApplication::reportError(const QString& message)
 {
-    const QString report = CrashReport::append(m_bugReportPath, applicationVersion(), message);
+    const QString report = CrashReport::append(m_bugReportPath, m_clock, applicationVersion(), message);
     CrashReportDialog dialog(message, report, activeWindow());
     dialog.exec();
 }

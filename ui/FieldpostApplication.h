@@ -2,12 +2,15 @@
 
 #include <QApplication>
 
+class Clock;
+
 // The application object: an error that escapes an event handler ends only the user's action;
 // it is saved to bugreport.txt and shown in the crash-report dialog.
 class FieldpostApplication : public QApplication
 {
 public:
-    FieldpostApplication(int& argc, char** argv);
+    // The clock stamps the error reports.
+    FieldpostApplication(int& argc, char** argv, const Clock& clock);
     bool notify(QObject* receiver, QEvent* event) override;
 
     void setBugReportPath(const QString& path) { m_bugReportPath = path; }
@@ -15,5 +18,6 @@ public:
     void reportError(const QString& message);
 
 private:
+    const Clock& m_clock;
     QString m_bugReportPath;
 };

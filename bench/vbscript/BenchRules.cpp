@@ -8,6 +8,7 @@
 #include "base/NoticeLog.h"
 #include "bench/support/BestCpuReporter.h"
 #include "bench/vbscript/LuaRules.h"
+#include "base/Clock.h"
 #include "import/rules/DefaultRules.h"
 #include "import/rules/ValidationRules.h"
 
@@ -69,7 +70,7 @@ struct Case
 // Everything one run needs: the cases, a program folder with IMPORT.INI, the rules and Lua.
 struct Fixture
 {
-    Fixture() : rules(IniStore(ProgramFolder(folder.path())), notices)
+    Fixture() : rules(IniStore(ProgramFolder(folder.path())), notices, clock)
     {
         for (const TypicalValue& typical : kTypical) {
             const DefaultRules::Rule* rule = DefaultRules::find(QLatin1StringView(typical.key));
@@ -95,6 +96,7 @@ struct Fixture
 
     QTemporaryDir folder;
     NoticeLog notices;
+    SystemClock clock;
     ValidationRules rules;
     LuaRules lua;
     std::vector<Case> cases;

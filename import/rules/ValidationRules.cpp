@@ -7,21 +7,6 @@
 
 #include <QStringBuilder>
 
-namespace {
-
-const SystemClock& systemClock()
-{
-    static const SystemClock clock;
-    return clock;
-}
-
-} // namespace
-
-ValidationRules::ValidationRules(IniStore ini, Prompter& prompter)
-    : ValidationRules(std::move(ini), prompter, systemClock())
-{
-}
-
 ValidationRules::ValidationRules(IniStore ini, Prompter& prompter, const Clock& clock)
     : m_file(std::move(ini)), m_engine(prompter, clock)
 {

@@ -17,7 +17,6 @@ class Prompter;
 class ValidationRules
 {
 public:
-    ValidationRules(IniStore ini, Prompter& prompter);
     ValidationRules(IniStore ini, Prompter& prompter, const Clock& clock);
 
     // Functions that add to or replace functions of the library (the setting VALID.CODE); blank

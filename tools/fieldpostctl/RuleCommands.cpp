@@ -11,7 +11,8 @@ namespace {
 // The rules as the import meets them: the library, then the workstation's VALID.CODE.
 std::unique_ptr<ValidationRules> startRules(CommandContext& context)
 {
-    auto rules = std::make_unique<ValidationRules>(IniStore(context.folder()), context.notices());
+    auto rules = std::make_unique<ValidationRules>(IniStore(context.folder()), context.notices(),
+                                                   context.workstation().clock());
     rules->addCode(context.workstation().settings().GetSettingText(QStringLiteral("VALID.CODE")));
     return rules;
 }
