@@ -1,10 +1,10 @@
-#include "workstation/TDM.h"
 #include "base/Errors.h"
 #include "base/ProgramFolder.h"
 #include "ui/FieldpostApplication.h"
 #include "ui/StopSignalWatcher.h"
 #include "ui/TfRemoteForm.h"
 #include "ui/WindowPrompter.h"
+#include "workstation/TDM.h"
 
 #include <QTimer>
 #include <memory>

@@ -29,7 +29,7 @@ int byteOf(char16_t codePoint)
         return codePoint;
     return -1;
 }
-}
+} // namespace
 
 namespace AnsiText {
 
@@ -67,4 +67,4 @@ bool representable(const QString& text)
     return firstUnrepresentable(text).isNull();
 }
 
-}
+} // namespace AnsiText

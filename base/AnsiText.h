@@ -11,4 +11,4 @@ QString decode(const QByteArray& bytes);
 bool representable(const QString& text);
 // The first character of text without a Windows-1252 byte, or a null QChar.
 QChar firstUnrepresentable(const QString& text);
-}
+} // namespace AnsiText

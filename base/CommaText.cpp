@@ -5,7 +5,7 @@ bool isBlankOrControl(QChar c)
 {
     return c.unicode() >= 1 && c.unicode() <= 32;
 }
-}
+} // namespace
 
 namespace CommaText {
 
@@ -76,4 +76,4 @@ QString write(const QStringList& items)
     return quoted.join(u',');
 }
 
-}
+} // namespace CommaText

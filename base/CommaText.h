@@ -14,4 +14,4 @@ QString write(const QStringList& items);
 QString quoteItem(const QString& item);
 // Always in quotes, a quote inside doubled.
 QString quoted(const QString& item);
-}
+} // namespace CommaText

@@ -33,15 +33,15 @@ QString stackTrace()
     }
     return out;
 }
-}
+} // namespace
 
 namespace CrashReport {
 
 QString compose(const Clock& clock, const QString& version, const QString& message)
 {
     return QStringLiteral("date/time : %1\nversion   : %2\nmessage   : %3\nstack:\n%4\n")
-        .arg(DateFormat::format(clock.now(), QStringLiteral("mm/dd/yyyy hh:nn:ss")), version,
-             message, stackTrace());
+        .arg(DateFormat::format(clock.now(), QStringLiteral("mm/dd/yyyy hh:nn:ss")), version, message,
+             stackTrace());
 }
 
 QString append(const QString& bugReportPath, const Clock& clock, const QString& version,
@@ -50,8 +50,9 @@ QString append(const QString& bugReportPath, const Clock& clock, const QString& 
     QString report = compose(clock, version, message);
     QFile file(bugReportPath);
     if (!file.open(QIODevice::Append | QIODevice::Text) || file.write(report.toUtf8()) < 0)
-        report += QStringLiteral("(this report could not be saved to %1: %2)\n").arg(bugReportPath, file.errorString());
+        report += QStringLiteral("(this report could not be saved to %1: %2)\n")
+                      .arg(bugReportPath, file.errorString());
     return report;
 }
 
-}
+} // namespace CrashReport

@@ -12,4 +12,4 @@ QString compose(const Clock& clock, const QString& version, const QString& messa
 // still returned, with a line saying why.
 QString append(const QString& bugReportPath, const Clock& clock, const QString& version,
                const QString& message);
-}
+} // namespace CrashReport

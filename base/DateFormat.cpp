@@ -5,7 +5,8 @@
 namespace {
 const char* const kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
                                    "July",    "August",   "September", "October", "November", "December"};
-const char* const kDayNames[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+const char* const kDayNames[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
+                                 "Friday", "Saturday", "Sunday"};
 
 QString twoDigits(int value)
 {
@@ -32,7 +33,7 @@ bool usesTwelveHourClock(const QString& pattern)
     return pattern.contains(QLatin1String("am/pm"), Qt::CaseInsensitive) ||
            pattern.contains(QLatin1String("a/p"), Qt::CaseInsensitive);
 }
-}
+} // namespace
 
 namespace DateFormat {
 
@@ -66,7 +67,8 @@ QString format(const QDateTime& moment, const QString& pattern)
         }
         const int n = runLength(pattern, i);
         if (lower == u'y') {
-            out += n <= 2 ? twoDigits(date.year() % 100) : QString::number(date.year()).rightJustified(4, u'0');
+            out +=
+                n <= 2 ? twoDigits(date.year() % 100) : QString::number(date.year()).rightJustified(4, u'0');
         } else if (lower == u'm' && afterHour && n <= 2) {
             out += n == 1 ? QString::number(time.minute()) : twoDigits(time.minute());
         } else if (lower == u'm') {
@@ -128,8 +130,9 @@ QDate parseMdy(const QString& text)
 
 QDateTime parseMdyTime(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral(
-        "^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{4})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?\\s*([AaPp][Mm])?)?\\s*$"));
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(\\d{1,2})/(\\d{1,2})/"
+                       "(\\d{4})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?\\s*([AaPp][Mm])?)?\\s*$"));
     const auto m = re.match(text);
     if (!m.hasMatch())
         return {};
@@ -151,4 +154,4 @@ QDateTime parseMdyTime(const QString& text)
     return QDateTime(date, time);
 }
 
-}
+} // namespace DateFormat

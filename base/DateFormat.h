@@ -19,4 +19,4 @@ inline constexpr const char* kDateTime = "mm/dd/yyyy hh:nn:ss AM/PM";
 QDate parseMdy(const QString& text);
 // Reads "mm/dd/yyyy" optionally followed by a time "hh:nn[:ss] [AM|PM]"; invalid when it is none.
 QDateTime parseMdyTime(const QString& text);
-}
+} // namespace DateFormat

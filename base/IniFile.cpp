@@ -13,7 +13,7 @@ QString unquoted(const QString& value)
     }
     return trimmed;
 }
-}
+} // namespace
 
 IniFile::Line IniFile::parseLine(const QString& raw)
 {

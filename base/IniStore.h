@@ -10,7 +10,8 @@ public:
     explicit IniStore(ProgramFolder folder) : m_folder(std::move(folder)) {}
 
     QString IniRead(const QString& name, const QString& section, const QString& key) const;
-    void IniWrite(const QString& name, const QString& section, const QString& key, const QString& value) const;
+    void IniWrite(const QString& name, const QString& section, const QString& key,
+                  const QString& value) const;
     QString pathOf(const QString& name) const;
 
 private:

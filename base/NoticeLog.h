@@ -13,7 +13,8 @@ public:
 
     void ShowNotice(const QString& instruction, const QString& content) override;
     bool askYesNo(const QString& title, const QString& question) override;
-    std::optional<QString> askText(const QString& title, const QString& prompt, const QString& initial) override;
+    std::optional<QString> askText(const QString& title, const QString& prompt,
+                                   const QString& initial) override;
     void showMessage(const QString& title, const QString& text) override;
 
     const QStringList& lines() const { return m_lines; }

@@ -1,8 +1,8 @@
 #include "base/RowsetXmlReader.h"
 
 #include "base/ColumnValue.h"
-#include "base/PlainText.h"
 #include "base/Errors.h"
+#include "base/PlainText.h"
 #include "base/RowsetXmlFormat.h"
 #include "base/XmlTokenizer.h"
 

@@ -7,8 +7,8 @@
 
 ActivityLog::ActivityLog(QString filePath, bool enabled, const Account& account, const Clock& clock,
                          std::function<QString()> serviceUrl)
-    : m_filePath(std::move(filePath)), m_enabled(enabled), m_account(account),
-      m_clock(clock), m_serviceUrl(std::move(serviceUrl))
+    : m_filePath(std::move(filePath)), m_enabled(enabled), m_account(account), m_clock(clock),
+      m_serviceUrl(std::move(serviceUrl))
 {
     QString text = TextFile::readIfPresent(m_filePath).value_or(QString());
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));

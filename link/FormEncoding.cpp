@@ -28,7 +28,7 @@ QByteArray decodeBytes(const QByteArray& text)
     }
     return out;
 }
-}
+} // namespace
 
 namespace FormEncoding {
 
@@ -80,4 +80,4 @@ QList<FormField> decode(const QByteArray& body)
     return fields;
 }
 
-}
+} // namespace FormEncoding

@@ -20,4 +20,4 @@ QByteArray encode(const QList<FormField>& fields);
 // The reverse, for the laboratory's side: "+" is a space and "%XX" a byte. A "%" not followed
 // by two hex digits stays as it is.
 QList<FormField> decode(const QByteArray& body);
-}
+} // namespace FormEncoding

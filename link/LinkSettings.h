@@ -33,4 +33,4 @@ void applyCaFile(const Settings& settings, HttpClient& client);
 void applyLimits(const Settings& settings, HttpClient& client);
 // The most sections of the server list that are read.
 int maxServers(const Settings& settings);
-}
+} // namespace LinkSettings

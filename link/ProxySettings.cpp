@@ -16,7 +16,7 @@ QString flag(bool value)
 {
     return value ? QStringLiteral("T") : QStringLiteral("F");
 }
-}
+} // namespace
 
 int ProxySettings::portNumber(const QString& text)
 {

@@ -10,7 +10,6 @@
 
 #include <QRegularExpression>
 
-
 RemoteLink::RemoteLink(const LinkSetup& setup)
     : m_settings(setup.settings), m_prompter(setup.prompter), m_account(setup.account),
       m_log(setup.folder.filePath(QStringLiteral("DebugFile.txt")), setup.logEnabled, setup.account,
@@ -116,10 +115,11 @@ std::optional<QString> RemoteLink::accountLiteral()
     const QString account = m_account.number.trimmed();
     if (wholeNumber.match(account).hasMatch())
         return account;
-    m_prompter.ShowNotice(QStringLiteral("Account number not valid"),
-                          QStringLiteral("The account number \"%1\" is not a whole number; ask the laboratory "
-                                         "to set USER.ACCOUNT.")
-                              .arg(m_account.number));
+    m_prompter.ShowNotice(
+        QStringLiteral("Account number not valid"),
+        QStringLiteral("The account number \"%1\" is not a whole number; ask the laboratory "
+                       "to set USER.ACCOUNT.")
+            .arg(m_account.number));
     return std::nullopt;
 }
 

@@ -16,8 +16,9 @@ namespace {
 const QString kListIni = QStringLiteral("SERVERS_DNS_EMP");
 }
 
-ServerDiscovery::ServerDiscovery(ProgramFolder folder, Settings& settings, HttpClient& client, HttpRequest& request,
-                                 Downloader& downloader, ActivityLog& log, const Clock& clock)
+ServerDiscovery::ServerDiscovery(ProgramFolder folder, Settings& settings, HttpClient& client,
+                                 HttpRequest& request, Downloader& downloader, ActivityLog& log,
+                                 const Clock& clock)
     : m_folder(folder), m_ini(std::move(folder)), m_settings(settings), m_client(client), m_request(request),
       m_downloader(downloader), m_log(log), m_clock(clock)
 {
@@ -41,7 +42,8 @@ void ServerDiscovery::LoadServerList()
 {
     m_candidates.clear();
     bool isNumber = false;
-    const int count = m_ini.IniRead(kListIni, QStringLiteral("INIT"), QStringLiteral("MAXADDR")).toInt(&isNumber);
+    const int count =
+        m_ini.IniRead(kListIni, QStringLiteral("INIT"), QStringLiteral("MAXADDR")).toInt(&isNumber);
     // every section costs two reads of the file, so a huge MAXADDR would hold the link for hours
     const int last = std::min(isNumber ? count : 3, LinkSettings::maxServers(m_settings));
     for (int n = 1; n <= last; ++n) {
@@ -67,15 +69,16 @@ QString ServerDiscovery::ProbeServers()
 bool ServerDiscovery::CheckServer(int position, const QString& url)
 {
     m_request.Clear();
-    m_request.AddFormField(QStringLiteral("ID"), DateFormat::format(m_clock.now(), QStringLiteral("yymmdd-hhnnss")));
+    m_request.AddFormField(QStringLiteral("ID"),
+                           DateFormat::format(m_clock.now(), QStringLiteral("yymmdd-hhnnss")));
     m_request.AddFormField(QStringLiteral("DB"), QStringLiteral("CORVANE"));
     if (m_client.send(HttpMethod::Post, url + QLatin1String("/ack"), m_request).ok) {
         m_log.LogActivity(QStringLiteral("Connection Avail"), url);
         return true;
     }
     const QString time = DateFormat::format(m_clock.now(), QStringLiteral("mm-dd-yyyy hh:nn:ss"));
-    m_ini.IniWrite(QStringLiteral("ERROR_DNS"), QStringLiteral("ERROR_DNS"), QStringLiteral("DNS%1").arg(position),
-                   url + QLatin1String(" TIME:") + time);
+    m_ini.IniWrite(QStringLiteral("ERROR_DNS"), QStringLiteral("ERROR_DNS"),
+                   QStringLiteral("DNS%1").arg(position), url + QLatin1String(" TIME:") + time);
     m_log.LogActivity(QStringLiteral("Connection NOT Avail"), url);
     return false;
 }

@@ -35,8 +35,9 @@ QString OrderDocument::exportQuery(const QString& accountNumber)
 void OrderDocument::refuseCutProcedures(const MemoryTable& rows)
 {
     QHash<int, int> attached;
-    QSqlQuery counts = m_db.exec(QStringLiteral("SELECT p.LABID, COUNT(d.GENERICCODE) FROM PATFILE p JOIN PATFILEDAILY d "
-                                                "ON d.PAT_IDX = p.PAT_IDX GROUP BY p.LABID"));
+    QSqlQuery counts =
+        m_db.exec(QStringLiteral("SELECT p.LABID, COUNT(d.GENERICCODE) FROM PATFILE p JOIN PATFILEDAILY d "
+                                 "ON d.PAT_IDX = p.PAT_IDX GROUP BY p.LABID"));
     while (Database::next(counts))
         attached.insert(counts.value(0).toInt(), counts.value(1).toInt());
     const int labId = rows.columnIndex(QStringLiteral("LABID"));

@@ -20,9 +20,8 @@ const QString kOneLabelPerProcedure = QStringLiteral("RE,");
 } // namespace
 
 PatientLabelPrinter::PatientLabelPrinter(TZUZuzov& driver, Database& db, const Settings& settings,
-                               PatientRecords& records, const Account& account)
-    : m_driver(driver), m_db(db), m_settings(settings), m_records(records),
-      m_account(account)
+                                         PatientRecords& records, const Account& account)
+    : m_driver(driver), m_db(db), m_settings(settings), m_records(records), m_account(account)
 {
 }
 
@@ -56,14 +55,15 @@ int PatientLabelPrinter::PrintProcedureLabels()
 }
 
 void PatientLabelPrinter::PrintGroupLabel(const QString& departmentCode, const QString& storageCode,
-                                     const QString& procedureList, const QString& remoteLabId)
+                                          const QString& procedureList, const QString& remoteLabId)
 {
     buildGroupLabel(departmentCode, storageCode, procedureList, remoteLabId);
     m_driver.PrintLabel();
 }
 
 // All groups are read before the first label, so no cursor stays open while labels print.
-QList<PatientLabelPrinter::Group> PatientLabelPrinter::readGroups(const QString& sql, const QVariantList& values)
+QList<PatientLabelPrinter::Group> PatientLabelPrinter::readGroups(const QString& sql,
+                                                                  const QVariantList& values)
 {
     QList<Group> groups;
     QSqlQuery query = m_db.exec(sql, values);
@@ -77,7 +77,7 @@ QList<PatientLabelPrinter::Group> PatientLabelPrinter::readGroups(const QString&
 }
 
 int PatientLabelPrinter::labelGroups(const QList<Group>& groups, const ItemFilter& wanted,
-                                const LabelSink& deliver)
+                                     const LabelSink& deliver)
 {
     const QString remoteLabId = patientValue("RLABID");
     int built = 0;
@@ -100,7 +100,7 @@ int PatientLabelPrinter::labelGroups(const QList<Group>& groups, const ItemFilte
 }
 
 void PatientLabelPrinter::buildGroupLabel(const QString& departmentCode, const QString& storageCode,
-                                     const QString& procedureList, const QString& remoteLabId)
+                                          const QString& procedureList, const QString& remoteLabId)
 {
     const LabelSettings label = LabelSettings::read(m_settings);
     label.startLabel(m_driver);

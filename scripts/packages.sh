@@ -9,7 +9,7 @@ FIELDPOST_PACKAGES=(
   libcups2-dev cups cups-client cups-bsd
   libzint-dev
   fonts-liberation2 poppler-utils libzxing-dev
-  libbenchmark-dev liblua5.4-dev clang libclang-rt-14-dev valgrind
+  libbenchmark-dev liblua5.4-dev clang libclang-rt-14-dev valgrind clang-format
   xvfb xauth
 )
 

@@ -16,7 +16,7 @@ QString oneLine(QString text)
 {
     return text.replace(u'\n', u' ').simplified();
 }
-}
+} // namespace
 
 Database::Database(QString locator, DatabaseLogin login)
     : m_locator(std::move(locator)), m_login(std::move(login)), m_connectionName(newConnectionName())
@@ -86,8 +86,9 @@ void Database::executeProcedure(const QString& name, const QVariantList& values)
     QStringList marks;
     for (qsizetype i = 0; i < values.size(); ++i)
         marks.append(QStringLiteral("?"));
-    const QString call = marks.isEmpty() ? QStringLiteral("EXECUTE PROCEDURE %1").arg(name)
-                                         : QStringLiteral("EXECUTE PROCEDURE %1(%2)").arg(name, marks.join(u','));
+    const QString call = marks.isEmpty()
+                             ? QStringLiteral("EXECUTE PROCEDURE %1").arg(name)
+                             : QStringLiteral("EXECUTE PROCEDURE %1(%2)").arg(name, marks.join(u','));
     exec(call, values);
 }
 
@@ -96,8 +97,9 @@ bool Database::next(QSqlQuery& query)
     if (query.next())
         return true;
     if (query.lastError().isValid())
-        throw FieldpostError(QStringLiteral("Database error while reading rows: %1 (in: %2)")
-                                 .arg(oneLine(query.lastError().text()), oneLine(query.lastQuery()).left(200)));
+        throw FieldpostError(
+            QStringLiteral("Database error while reading rows: %1 (in: %2)")
+                .arg(oneLine(query.lastError().text()), oneLine(query.lastQuery()).left(200)));
     return false;
 }
 

@@ -14,9 +14,10 @@ QString defaultDatabaseFile(const ProgramFolder& folder)
 DatabaseLogin login(const ProgramFolder& folder)
 {
     const IniFile ini = IniFile::load(folder.filePath(QStringLiteral("DATABASE.INI")));
-    return DatabaseLogin{ini.find(QStringLiteral("DATABASE"), QStringLiteral("USER")).value_or(QStringLiteral("SYSDBA")),
-                         ini.find(QStringLiteral("DATABASE"), QStringLiteral("PASSWORD"))
-                             .value_or(QStringLiteral("plinthova"))};
+    return DatabaseLogin{
+        ini.find(QStringLiteral("DATABASE"), QStringLiteral("USER")).value_or(QStringLiteral("SYSDBA")),
+        ini.find(QStringLiteral("DATABASE"), QStringLiteral("PASSWORD"))
+            .value_or(QStringLiteral("plinthova"))};
 }
 
 QString chooseLocator(const ProgramFolder& folder)
@@ -33,7 +34,8 @@ QString chooseLocator(const ProgramFolder& folder)
         if (eq > 0 && line.left(eq).compare(QLatin1String("SERVER"), Qt::CaseInsensitive) == 0)
             return line.mid(eq + 1);
     }
-    throw FieldpostError(QStringLiteral("%1 names no database: it needs a line SERVER=path or SERVER=host:path.").arg(path));
+    throw FieldpostError(
+        QStringLiteral("%1 names no database: it needs a line SERVER=path or SERVER=host:path.").arg(path));
 }
 
-}
+} // namespace DatabaseConfig

@@ -16,4 +16,4 @@ DatabaseLogin login(const ProgramFolder& folder);
 // "host:path" locator, used unchanged), else the default database file. Throws a FieldpostError
 // naming SERVER.TXT when it cannot be read or has no SERVER entry.
 QString chooseLocator(const ProgramFolder& folder);
-}
+} // namespace DatabaseConfig

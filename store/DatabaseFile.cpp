@@ -46,13 +46,14 @@ void moveIntoPlace(const QString& from, const QString& to)
         throw FieldpostError(QStringLiteral("Cannot rename %1 to %2: %3")
                                  .arg(from, to, QString::fromLocal8Bit(std::strerror(error))));
     }
-    const int folder = ::open(QFile::encodeName(QFileInfo(to).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    const int folder =
+        ::open(QFile::encodeName(QFileInfo(to).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);
     }
 }
-}
+} // namespace
 
 namespace DatabaseFile {
 
@@ -66,7 +67,8 @@ void createEmpty(const QString& path, const DatabaseLogin& login)
     isc_db_handle db = 0;
     isc_tr_handle transaction = 0;
     if (isc_dsql_execute_immediate(status, &db, &transaction, 0, sql.constData(), SQL_DIALECT_V6, nullptr))
-        throw FieldpostError(QStringLiteral("Cannot create the database %1: %2").arg(path, statusText(status)));
+        throw FieldpostError(
+            QStringLiteral("Cannot create the database %1: %2").arg(path, statusText(status)));
     isc_detach_database(status, &db);
 }
 
@@ -95,4 +97,4 @@ void create(const QString& path, const DatabaseLogin& login)
     }
 }
 
-}
+} // namespace DatabaseFile

@@ -11,4 +11,4 @@ void createEmpty(const QString& path, const DatabaseLogin& login);
 // Refuses an existing file; on any failure removes what it created and throws a FieldpostError.
 // The file appears under its name only when complete.
 void create(const QString& path, const DatabaseLogin& login);
-}
+} // namespace DatabaseFile

@@ -26,9 +26,10 @@ QVariantList nullRow(int count)
         row.append(QVariant());
     return row;
 }
-}
+} // namespace
 
-Dataset::Dataset(Database& db, QString sql, QObject* parent) : QObject(parent), m_db(db), m_sql(std::move(sql))
+Dataset::Dataset(Database& db, QString sql, QObject* parent)
+    : QObject(parent), m_db(db), m_sql(std::move(sql))
 {
 }
 
@@ -103,15 +104,24 @@ void Dataset::moveTo(int row)
     emit dataChange(QString());
 }
 
-void Dataset::First() { moveTo(0); }
+void Dataset::First()
+{
+    moveTo(0);
+}
 void Dataset::Last()
 {
     // a new row being stored becomes the last one
     leaveRow();
     moveTo(int(m_rows.size()) - 1);
 }
-void Dataset::Next() { moveTo(recNo() + 1); }
-void Dataset::Prior() { moveTo(recNo() - 1); }
+void Dataset::Next()
+{
+    moveTo(recNo() + 1);
+}
+void Dataset::Prior()
+{
+    moveTo(recNo() - 1);
+}
 
 bool Dataset::Locate(const QString& column, const QVariant& value)
 {
@@ -141,7 +151,8 @@ bool Dataset::hasColumn(const QString& name) const
 int Dataset::columnWidth(const QString& name) const
 {
     const QSqlField field = m_columns.field(name);
-    return field.metaType().id() == QMetaType::QString && field.length() > 0 ? Database::characterWidth(field) : 0;
+    return field.metaType().id() == QMetaType::QString && field.length() > 0 ? Database::characterWidth(field)
+                                                                             : 0;
 }
 
 int Dataset::indexOf(const QString& name) const
@@ -183,14 +194,15 @@ QVariant Dataset::field(const QString& name) const
         return row.isEmpty() ? QVariant() : row[index];
     for (const Calculated& calculated : m_calculated) {
         if (calculated.name.compare(name, Qt::CaseInsensitive) == 0)
-            return row.isEmpty() ? QVariant()
-                                 : calculated.calc([&](const QString& column) { return row[indexOf(column)]; });
+            return row.isEmpty()
+                       ? QVariant()
+                       : calculated.calc([&](const QString& column) { return row[indexOf(column)]; });
     }
     throw FieldpostError(QStringLiteral("The list has no column %1.").arg(name));
 }
 
-void Dataset::addCalculatedColumn(const QString& name,
-                                  std::function<QVariant(const std::function<QVariant(const QString&)>&)> calc)
+void Dataset::addCalculatedColumn(
+    const QString& name, std::function<QVariant(const std::function<QVariant(const QString&)>&)> calc)
 {
     m_calculated.append({name, std::move(calc)});
 }
@@ -208,9 +220,11 @@ void Dataset::setField(const QString& name, const QVariant& value)
 void Dataset::checkWritable(const char* operation) const
 {
     if (!m_writer)
-        throw FieldpostError(QStringLiteral("This list cannot be changed (%1).").arg(QString::fromLatin1(operation)));
+        throw FieldpostError(
+            QStringLiteral("This list cannot be changed (%1).").arg(QString::fromLatin1(operation)));
     if (m_state == State::Inactive)
-        throw FieldpostError(QStringLiteral("The list is not open (%1).").arg(QString::fromLatin1(operation)));
+        throw FieldpostError(
+            QStringLiteral("The list is not open (%1).").arg(QString::fromLatin1(operation)));
 }
 
 void Dataset::Append()

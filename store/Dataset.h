@@ -16,7 +16,8 @@ public:
     virtual ~RowWriter() = default;
     // Each returns the row as the table now holds it (read again), or nothing for a removal.
     virtual QVariantList insert(const QSqlRecord& columns, const QVariantList& row) = 0;
-    virtual QVariantList update(const QSqlRecord& columns, const QVariantList& before, const QVariantList& row) = 0;
+    virtual QVariantList update(const QSqlRecord& columns, const QVariantList& before,
+                                const QVariantList& row) = 0;
     virtual void remove(const QSqlRecord& columns, const QVariantList& row) = 0;
 };
 
@@ -82,7 +83,8 @@ public:
     std::function<void()> onNewRecord;
     std::function<void()> onBeforePost;
     // Calculated columns: name -> value for a row, read through a getter of its stored columns.
-    void addCalculatedColumn(const QString& name, std::function<QVariant(const std::function<QVariant(const QString&)>&)> calc);
+    void addCalculatedColumn(const QString& name,
+                             std::function<QVariant(const std::function<QVariant(const QString&)>&)> calc);
 
 signals:
     // The current row changed (scroll) or one of its columns did (column name given).

@@ -5,12 +5,11 @@
 #include <algorithm>
 
 InsurerList::InsurerList()
-    : m_entries{{"MMM", "660588600"},   {"MMMR", "660653763"},       {"PMC", "660592131"},
-                {"PMCR", "660592131GHP"}, {"FPLUS", "660588600"},     {"FMED", "GHP6605376"},
-                {"MCARE", "00973"},      {"AHM", "973MA"},           {"SSS", "973"},
-                {"SSSAD", "973MA"},      {"HUM", "0499441430000"},   {"MCSCC", "660396197P"},
-                {"MCS", "660396197P"},   {"MOL", "81794"},           {"MAFRE", "4600012"},
-                {"NONE", ""}}
+    : m_entries{
+          {"MMM", "660588600"},   {"MMMR", "660653763"},  {"PMC", "660592131"},     {"PMCR", "660592131GHP"},
+          {"FPLUS", "660588600"}, {"FMED", "GHP6605376"}, {"MCARE", "00973"},       {"AHM", "973MA"},
+          {"SSS", "973"},         {"SSSAD", "973MA"},     {"HUM", "0499441430000"}, {"MCSCC", "660396197P"},
+          {"MCS", "660396197P"},  {"MOL", "81794"},       {"MAFRE", "4600012"},     {"NONE", ""}}
 {
 }
 
@@ -39,7 +38,9 @@ QStringList InsurerList::sortedPairs() const
     std::sort(pairs.begin(), pairs.end(),
               [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     pairs.erase(std::unique(pairs.begin(), pairs.end(),
-                            [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }),
+                            [](const QString& a, const QString& b) {
+                                return a.compare(b, Qt::CaseInsensitive) == 0;
+                            }),
                 pairs.end());
     return pairs;
 }

@@ -2,7 +2,7 @@
 
 const QStringList& ParameterGrid::headers()
 {
-    static const QStringList names = {"Height (Inches)",   "Weight (lbs)",    "Urine Vol (ml)",
+    static const QStringList names = {"Height (Inches)",    "Weight (lbs)",    "Urine Vol (ml)",
                                       "Creatinine (Serum)", "Pregnancy Weeks", "Diabetic",
                                       "Previous Abortions", "Previous Labors", "Multiple Pregnancy"};
     return names;

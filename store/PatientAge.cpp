@@ -12,7 +12,7 @@ int yyyymmdd(const QDate& date)
 {
     return date.year() * 10000 + date.month() * 100 + date.day();
 }
-}
+} // namespace
 
 namespace PatientAge {
 
@@ -21,7 +21,8 @@ bool IsValidDateText(const QString& text)
     const int month = numberAt(text, 0, 2);
     const int day = numberAt(text, 3, 2);
     const int year = numberAt(text, 6, 4);
-    return year >= 1850 && month >= 1 && month <= 12 && day >= 1 && day <= QDate(year, month, 1).daysInMonth();
+    return year >= 1850 && month >= 1 && month <= 12 && day >= 1 &&
+           day <= QDate(year, month, 1).daysInMonth();
 }
 
 QDate dateOf(const QString& text)
@@ -46,4 +47,4 @@ Age AgeFromBirthDate(const QString& text, const QDate& today)
     return {(yyyymmdd(today) - yyyymmdd(birth)) / 10000, QStringLiteral("Y")};
 }
 
-}
+} // namespace PatientAge

@@ -19,4 +19,4 @@ QDate dateOf(const QString& text);
 // Days below 14: days "D"; below 30: weeks "W"; below 365: months of 30 days "M"; else
 // completed years "Y". An invalid text gives 0 "Y".
 Age AgeFromBirthDate(const QString& text, const QDate& today);
-}
+} // namespace PatientAge

@@ -24,15 +24,15 @@ QString catalogueStatement(int order)
     }
     throw FieldpostError(QStringLiteral("There is no catalogue order %1 (0, 1 or 2).").arg(order));
 }
-}
+} // namespace
 
-PatientRecords::PatientRecords(Database& db, Settings& settings, const InsurerList& insurers, Prompter& prompter,
-                               const Clock& clock, std::function<int()> workstationNumber)
+PatientRecords::PatientRecords(Database& db, Settings& settings, const InsurerList& insurers,
+                               Prompter& prompter, const Clock& clock, std::function<int()> workstationNumber)
     : tbPats(db, QStringLiteral("select * from patfile order by LABID")),
       tbPatProcs(db, QStringLiteral("select * from v_DAILY where PAT_IDX=:PAT_IDX order by DEPTNAME")),
-      tbProcs(db, QStringLiteral("select * from v_procedures order by description")), m_db(db), m_settings(settings),
-      m_insurers(insurers), m_prompter(prompter), m_clock(clock), m_workstationNumber(std::move(workstationNumber)),
-      m_patientWriter(db)
+      tbProcs(db, QStringLiteral("select * from v_procedures order by description")), m_db(db),
+      m_settings(settings), m_insurers(insurers), m_prompter(prompter), m_clock(clock),
+      m_workstationNumber(std::move(workstationNumber)), m_patientWriter(db)
 {
     tbPats.setWriter(&m_patientWriter);
     tbPats.onNewRecord = [this] { tbPatsNewRecord(); };
@@ -64,7 +64,8 @@ PatientRecords::LabNumbers PatientRecords::AllocateLabNumbers()
     numbers.index = m_db.scalar(QStringLiteral("SELECT * FROM GET_NEXT_IDX")).toInt();
     numbers.LABID = numbers.index;
     numbers.PAT_IDX = numbers.index;
-    numbers.RLABID = RemoteLabId::MakeRemoteLabId(m_workstationNumber(), numbers.index, m_clock.today()).left(15);
+    numbers.RLABID =
+        RemoteLabId::MakeRemoteLabId(m_workstationNumber(), numbers.index, m_clock.today()).left(15);
     m_settings.PutSetting(QStringLiteral("LAST.LABID"), numbers.RLABID);
     return numbers;
 }
@@ -106,18 +107,20 @@ void PatientRecords::AddProcedure(const QString& code)
         return;
     }
     const QVariant patIdx = tbPats.field(QStringLiteral("PAT_IDX"));
-    const int codesLength = m_db.scalar(QStringLiteral("SELECT COALESCE(SUM(CHAR_LENGTH(GENERICCODE) + 1), 0) "
-                                                       "FROM PATFILEDAILY WHERE PAT_IDX = ?"),
-                                        {patIdx})
-                                .toInt();
+    const int codesLength =
+        m_db.scalar(QStringLiteral("SELECT COALESCE(SUM(CHAR_LENGTH(GENERICCODE) + 1), 0) "
+                                   "FROM PATFILEDAILY WHERE PAT_IDX = ?"),
+                    {patIdx})
+            .toInt();
     // the order document carries a patient's codes, each followed by "|", in a column this wide;
     // a code that does not fit would never reach the laboratory
     if (codesLength + code.size() + 1 > kProcedureCodesWidth) {
-        m_prompter.ShowNotice(QStringLiteral("Procedure Not Added"),
-                              QStringLiteral("%1: the patient's procedure codes would not fit the order list "
-                                             "(%2 characters at most); send the other procedures on a new order.")
-                                  .arg(code)
-                                  .arg(kProcedureCodesWidth));
+        m_prompter.ShowNotice(
+            QStringLiteral("Procedure Not Added"),
+            QStringLiteral("%1: the patient's procedure codes would not fit the order list "
+                           "(%2 characters at most); send the other procedures on a new order.")
+                .arg(code)
+                .arg(kProcedureCodesWidth));
         return;
     }
     m_db.executeProcedure(QStringLiteral("PROCEDURES_ADD"), {patIdx, code});
@@ -126,8 +129,10 @@ void PatientRecords::AddProcedure(const QString& code)
 
 void PatientRecords::DeleteProcedure(const QString& code)
 {
-    const QString chosen = code == QLatin1String("ALL") ? code : tbPatProcs.text(QStringLiteral("GENERICCODE"));
-    m_db.executeProcedure(QStringLiteral("PROCEDURES_DELETE_ONE"), {tbPats.field(QStringLiteral("PAT_IDX")), chosen});
+    const QString chosen =
+        code == QLatin1String("ALL") ? code : tbPatProcs.text(QStringLiteral("GENERICCODE"));
+    m_db.executeProcedure(QStringLiteral("PROCEDURES_DELETE_ONE"),
+                          {tbPats.field(QStringLiteral("PAT_IDX")), chosen});
     RefreshPatientProcedures();
 }
 
@@ -175,8 +180,8 @@ QString PatientRecords::CollectionItemsText(const QString& collectionTimes)
         if (time.isEmpty())
             time = DateFormat::format(m_clock.now(), QStringLiteral("mm/dd/yyyy hh:nn:ss am/pm"));
         text += u'"' +
-                RecordTexts::collectionItem(code, time,
-                                            tbPatProcs.valueAt(row, QStringLiteral("DESCRIPTION")).toString()) +
+                RecordTexts::collectionItem(
+                    code, time, tbPatProcs.valueAt(row, QStringLiteral("DESCRIPTION")).toString()) +
                 QStringLiteral("\",");
     }
     tbPatProcs.First();
@@ -185,7 +190,8 @@ QString PatientRecords::CollectionItemsText(const QString& collectionTimes)
 
 bool PatientRecords::procedureExists(const QString& code)
 {
-    return m_db.scalar(QStringLiteral("Select genericcode from procedures where genericcode=?"), {code}).isValid();
+    return m_db.scalar(QStringLiteral("Select genericcode from procedures where genericcode=?"), {code})
+        .isValid();
 }
 
 void PatientRecords::setBirthDate(const QString& text)
@@ -199,7 +205,8 @@ void PatientRecords::setBirthDate(const QString& text)
         throw FieldpostError(QStringLiteral("\"%1\" is not a birth date: type it as mm/dd/yyyy.").arg(text));
     // a birth date to come would give a negative age
     if (date > m_clock.today())
-        throw FieldpostError(QStringLiteral("%1 is after today: a birth date cannot be in the future.").arg(text));
+        throw FieldpostError(
+            QStringLiteral("%1 is after today: a birth date cannot be in the future.").arg(text));
     const PatientAge::Age age = PatientAge::AgeFromBirthDate(text, m_clock.today());
     tbPats.setField(QStringLiteral("BDATE"), date);
     tbPats.setField(QStringLiteral("AGE"), age.value);

@@ -18,13 +18,14 @@ QVariant labIdOf(const QSqlRecord& columns, const QVariantList& row)
 {
     return row[columns.indexOf(QStringLiteral("LABID"))];
 }
-}
+} // namespace
 
 const QStringList& PatientWriter::writtenColumns()
 {
     static const QStringList names = {
-        "LABID", "PNAME",  "PLAST", "BDATE",   "SEX",    "AGE", "AGEU",  "MEDINSURANCE", "ACCOUNT", "WDATE", "PHYSICIAN", "EXLABID",
-        "LOCATION", "ROOM", "SS", "NOTES", "PARAMS", "PAT_IDX", "RLABID", "XLIST", "INSID", "MEMBERID", "PAYERID"};
+        "LABID",   "PNAME",   "PLAST",     "BDATE",   "SEX",      "AGE",      "AGEU",   "MEDINSURANCE",
+        "ACCOUNT", "WDATE",   "PHYSICIAN", "EXLABID", "LOCATION", "ROOM",     "SS",     "NOTES",
+        "PARAMS",  "PAT_IDX", "RLABID",    "XLIST",   "INSID",    "MEMBERID", "PAYERID"};
     return names;
 }
 
@@ -36,7 +37,8 @@ QVariantList PatientWriter::reread(const QSqlRecord& columns, const QVariant& la
     QVariantList row;
     for (int i = 0; i < columns.count(); ++i) {
         const QVariant value = query.value(columns.fieldName(i));
-        row.append(value.typeId() == QMetaType::QByteArray ? QVariant(QString::fromUtf8(value.toByteArray())) : value);
+        row.append(value.typeId() == QMetaType::QByteArray ? QVariant(QString::fromUtf8(value.toByteArray()))
+                                                           : value);
     }
     return row;
 }
@@ -52,7 +54,8 @@ QVariantList PatientWriter::insert(const QSqlRecord& columns, const QVariantList
     return reread(columns, labIdOf(columns, row));
 }
 
-QVariantList PatientWriter::update(const QSqlRecord& columns, const QVariantList& before, const QVariantList& row)
+QVariantList PatientWriter::update(const QSqlRecord& columns, const QVariantList& before,
+                                   const QVariantList& row)
 {
     QStringList assignments;
     for (const QString& name : writtenColumns())

@@ -10,7 +10,8 @@ public:
     explicit PatientWriter(Database& db) : m_db(db) {}
 
     QVariantList insert(const QSqlRecord& columns, const QVariantList& row) override;
-    QVariantList update(const QSqlRecord& columns, const QVariantList& before, const QVariantList& row) override;
+    QVariantList update(const QSqlRecord& columns, const QVariantList& before,
+                        const QVariantList& row) override;
     void remove(const QSqlRecord& columns, const QVariantList& row) override;
 
     static const QStringList& writtenColumns();

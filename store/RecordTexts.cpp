@@ -37,4 +37,4 @@ QStringList paramValues(const QString& text)
     return values;
 }
 
-}
+} // namespace RecordTexts

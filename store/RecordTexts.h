@@ -14,4 +14,4 @@ QString lineValue(const QString& text, const QString& name);
 // One line of the collection-time list: the code right-aligned in 8 characters (a longer code
 // whole), " - ", the time, " - ", the description.
 QString collectionItem(const QString& code, const QString& time, const QString& description);
-}
+} // namespace RecordTexts

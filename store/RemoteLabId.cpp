@@ -12,7 +12,8 @@ QDate epoch()
 QString ConvertRadix(const QString& digits, int fromBase, int toBase)
 {
     const QString alphabet = QString::fromLatin1(kAlphabet);
-    if (digits.isEmpty() || fromBase < 2 || toBase < 2 || fromBase > alphabet.size() || toBase > alphabet.size())
+    if (digits.isEmpty() || fromBase < 2 || toBase < 2 || fromBase > alphabet.size() ||
+        toBase > alphabet.size())
         return QString();
     std::vector<int> number;
     number.reserve(digits.size());
@@ -43,7 +44,8 @@ QString ConvertRadix(const QString& digits, int fromBase, int toBase)
 QString MakeRemoteLabId(qint64 workstation, qint64 index, const QDate& date)
 {
     const qint64 day = epoch().daysTo(date);
-    const QString dayText = day < 0 ? QString::number(day) : QStringLiteral("%1").arg(day, 4, 10, QLatin1Char('0'));
+    const QString dayText =
+        day < 0 ? QString::number(day) : QStringLiteral("%1").arg(day, 4, 10, QLatin1Char('0'));
     const QString digits = QString::number(workstation) + dayText +
                            QStringLiteral("%1").arg(index % 10000, 4, 10, QLatin1Char('0'));
     const QString converted = ConvertRadix(digits, 10, 36);
@@ -52,4 +54,4 @@ QString MakeRemoteLabId(qint64 workstation, qint64 index, const QDate& date)
     return converted.rightJustified(8, u'0');
 }
 
-}
+} // namespace RemoteLabId

@@ -17,4 +17,4 @@ QString ConvertRadix(const QString& digits, int fromBase, int toBase);
 // as one decimal number and written in base 36, left-padded with "0" to 8 characters. Empty
 // for a date before the epoch.
 QString MakeRemoteLabId(qint64 workstation, qint64 index, const QDate& date);
-}
+} // namespace RemoteLabId

@@ -11,7 +11,7 @@ const char* markerColumn(int step)
 {
     return step == 1 ? "INSID" : "RLABID";
 }
-}
+} // namespace
 
 SchemaUpgrade::SchemaUpgrade(QString databaseFile, DatabaseLogin login)
     : m_databaseFile(std::move(databaseFile)), m_login(std::move(login))
@@ -42,7 +42,8 @@ void SchemaUpgrade::ApplyUpgrade(int step)
                               .trimmed();
     if (found != marker) {
         m_upgraded = true;
-        ScriptRunner(db).runAsOneTransaction(SqlScripts::upgrade(step), QStringLiteral("upgrade step %1 of %2").arg(step).arg(m_databaseFile));
+        ScriptRunner(db).runAsOneTransaction(
+            SqlScripts::upgrade(step), QStringLiteral("upgrade step %1 of %2").arg(step).arg(m_databaseFile));
     }
     db.close();
 }

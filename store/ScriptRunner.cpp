@@ -17,10 +17,11 @@ const QRegularExpression& setTermPattern()
 
 bool isCommit(const QString& statement)
 {
-    static const QRegularExpression re(QStringLiteral("^COMMIT(\\s+WORK)?$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(QStringLiteral("^COMMIT(\\s+WORK)?$"),
+                                       QRegularExpression::CaseInsensitiveOption);
     return re.match(statement).hasMatch();
 }
-}
+} // namespace
 
 QStringList ScriptRunner::statements(const QString& script)
 {
@@ -94,7 +95,8 @@ void ScriptRunner::runAsOneTransaction(const QString& script, const QString& scr
         throw;
     }
     if (!connection.commit())
-        throw FieldpostError(QStringLiteral("%1 could not be committed: %2").arg(scriptName, connection.lastError().text()));
+        throw FieldpostError(
+            QStringLiteral("%1 could not be committed: %2").arg(scriptName, connection.lastError().text()));
 }
 
 void ScriptRunner::execute(const QStringList& list, const QString& scriptName, bool commitsAllowed)

@@ -12,7 +12,7 @@ QString resource(const QString& name)
         throw FieldpostError(QStringLiteral("The SQL script %1 is missing from the program.").arg(name));
     return QString::fromUtf8(file.readAll());
 }
-}
+} // namespace
 
 namespace SqlScripts {
 
@@ -26,4 +26,4 @@ QString upgrade(int step)
     return resource(QStringLiteral("upgrade-%1.sql").arg(step));
 }
 
-}
+} // namespace SqlScripts

@@ -7,4 +7,4 @@ namespace SqlScripts {
 QString baseSchema();
 // The script of upgrade step 1 or 2.
 QString upgrade(int step);
-}
+} // namespace SqlScripts

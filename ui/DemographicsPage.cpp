@@ -1,6 +1,5 @@
 #include "ui/DemographicsPage.h"
 
-#include "workstation/TDM.h"
 #include "ui/Captions.h"
 #include "ui/ClickableLabel.h"
 #include "ui/DatasetGrid.h"
@@ -9,6 +8,7 @@
 #include "ui/ParameterCells.h"
 #include "ui/ParameterGridModel.h"
 #include "ui/RecordForm.h"
+#include "workstation/TDM.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -151,7 +151,8 @@ QWidget* DemographicsPage::buildPatientBox()
     auto* ageRow = new QHBoxLayout(age);
     ageRow->setContentsMargins(0, 0, 0, 0);
     QLineEdit* years = addLine("eAge", QStringLiteral("AGE"), 3);
-    years->setValidator(new EntryValidator(EntryValidator::Case::AsTyped, QStringLiteral("[0-9]{0,3}"), years));
+    years->setValidator(
+        new EntryValidator(EntryValidator::Case::AsTyped, QStringLiteral("[0-9]{0,3}"), years));
     QLineEdit* unit = addLine("eAU", QStringLiteral("AGEU"), 1);
     unit->setFixedWidth(32);
     Captions::name(unit, QStringLiteral("Age Unit"));

@@ -1,10 +1,13 @@
 #include "ui/TfRemoteForm.h"
 
-#include "workstation/TDM.h"
+#include "sync/MaintenanceUpdates.h"
+#include "sync/ProgramVersion.h"
+#include "sync/StartupCycle.h"
 #include "ui/ClickableLabel.h"
 #include "ui/DemographicsPage.h"
 #include "ui/ExternalOrdersPage.h"
 #include "ui/FocusHighlighter.h"
+#include "ui/NewVersionPanel.h"
 #include "ui/ProcedureChecklistPanel.h"
 #include "ui/ProceduresPage.h"
 #include "ui/ProxyPanel.h"
@@ -12,14 +15,11 @@
 #include "ui/SearchPanel.h"
 #include "ui/SendButtonProgress.h"
 #include "ui/StatusPanel.h"
-#include "sync/MaintenanceUpdates.h"
-#include "sync/ProgramVersion.h"
-#include "sync/StartupCycle.h"
-#include "ui/NewVersionPanel.h"
 #include "ui/SyncWindowView.h"
 #include "ui/TfPass.h"
 #include "ui/Tfcollect.h"
 #include "workstation/ProcedureSelection.h"
+#include "workstation/TDM.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -121,8 +121,8 @@ TfRemoteForm::TfRemoteForm(TDM& dm, QWidget* parent) : QMainWindow(parent), m_dm
     m_search = new SearchPanel(m_dm.records().tbPats, m_central);
     connect(m_search, &SearchPanel::closeRequested, this, &TfRemoteForm::btCloseSearchClick);
     m_checklist = new ProcedureChecklistPanel(m_dm.records().tbPats, m_central);
-    m_checklist->setByDescription(m_dm.settings().GetSetting(QStringLiteral("PROCEDURES.SORT"), QStringLiteral("F")) ==
-                                  QLatin1String("T"));
+    m_checklist->setByDescription(m_dm.settings().GetSetting(QStringLiteral("PROCEDURES.SORT"),
+                                                             QStringLiteral("F")) == QLatin1String("T"));
     connect(m_checklist, &ProcedureChecklistPanel::addRequested, this, &TfRemoteForm::btAddProcsClick);
     connect(m_checklist, &ProcedureChecklistPanel::closeRequested, this, &TfRemoteForm::btClosePanel1Click);
     connect(m_checklist, &ProcedureChecklistPanel::sortChanged, this, &TfRemoteForm::Edit1DblClick);
@@ -279,7 +279,8 @@ void TfRemoteForm::connectReportCommands()
         {"brPrinter", &ReportCommands::brPrinterClick},
     };
     for (const auto& [name, handler] : commands)
-        connect(findChild<QPushButton*>(QString::fromLatin1(name)), &QPushButton::clicked, m_reports, handler);
+        connect(findChild<QPushButton*>(QString::fromLatin1(name)), &QPushButton::clicked, m_reports,
+                handler);
 }
 
 QPushButton* TfRemoteForm::pageButton(const QString& caption, const char* name, int page)
@@ -541,7 +542,8 @@ void TfRemoteForm::buildSynchronisation()
                                        m_central);
     m_newVersion->move((width() - m_newVersion->width()) / 2, (height() - m_newVersion->height()) / 2);
     m_syncView = std::make_unique<SyncWindowView>(*this, *m_newVersion, openBrowser);
-    m_updates = std::make_unique<MaintenanceUpdates>(m_dm.syncServices(), *m_syncView, [this] { m_dm.reopenDatabase(); });
+    m_updates = std::make_unique<MaintenanceUpdates>(m_dm.syncServices(), *m_syncView,
+                                                     [this] { m_dm.reopenDatabase(); });
 
     const std::pair<const char*, std::function<void()>> buttons[] = {
         {"btUpdateProcs", [this] { m_updates->btUpdateProcsClick(); }},

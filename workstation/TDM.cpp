@@ -26,7 +26,7 @@ struct StartupStep
     const char* what;
     std::function<void()> run;
 };
-}
+} // namespace
 
 TDM::TDM(ProgramFolder folder, QStringList arguments, Prompter& prompter, const Clock& clock)
     : m_folder(std::move(folder)), m_arguments(std::move(arguments)), m_prompter(prompter), m_clock(clock),
@@ -72,13 +72,14 @@ bool TDM::ConfirmOrder(const QString& orderId)
     return orderSubmission(m_prompter).ConfirmOrder(orderId);
 }
 
-FinalListSender::Outcome TDM::SendFinalList(SendProgress& progress, Prompter& prompter, ListPrintouts& printouts)
+FinalListSender::Outcome TDM::SendFinalList(SendProgress& progress, Prompter& prompter,
+                                            ListPrintouts& printouts)
 {
     OrderSubmission submission = orderSubmission(prompter);
     ListSnapshot snapshot(*m_db, *m_settings, m_folder, m_clock);
     BagLabels bags(*m_labelDriver, *m_settings, m_account, m_clock);
-    FinalListSender sender({prompter, *m_settings, *m_db, *m_records, submission, snapshot, printouts, progress,
-                            [this] { return BuildOrderDocument(); },
+    FinalListSender sender({prompter, *m_settings, *m_db, *m_records, submission, snapshot, printouts,
+                            progress, [this] { return BuildOrderDocument(); },
                             [&bags](const QString& orderId) { bags.PrintBagLabel(orderId); }, OrderId,
                             ConfirmationText});
     return sender.send();
@@ -105,13 +106,15 @@ int TDM::PrintProcedureLabels()
 void TDM::PrintSampleBags()
 {
     BagLabels(*m_labelDriver, *m_settings, m_account, m_clock)
-        .PrintSampleBags(OrderId, [this] { return BuildOrderDocument(); }, m_prompter);
+        .PrintSampleBags(
+            OrderId, [this] { return BuildOrderDocument(); }, m_prompter);
 }
 
 ImportServices TDM::importServices()
 {
-    return ImportServices{m_folder,   *m_db,      *m_settings, *m_records, *m_rules,
-                          *m_hl7,     m_account,  m_clock,     [this] { return PrintPatientLabels(); }};
+    return ImportServices{m_folder,   *m_db,    *m_settings,
+                          *m_records, *m_rules, *m_hl7,
+                          m_account,  m_clock,  [this] { return PrintPatientLabels(); }};
 }
 
 int TDM::WorkstationNumber() const
@@ -148,7 +151,8 @@ void TDM::DataModuleCreate()
 {
     const DatabaseLogin login = DatabaseConfig::login(m_folder);
     const std::vector<StartupStep> steps = {
-        {2, "default database file", [&] { m_defaultDatabaseFile = DatabaseConfig::defaultDatabaseFile(m_folder); }},
+        {2, "default database file",
+         [&] { m_defaultDatabaseFile = DatabaseConfig::defaultDatabaseFile(m_folder); }},
         {3, "schema upgrade",
          [&] {
              SchemaUpgrade upgrade(m_defaultDatabaseFile, login);
@@ -181,8 +185,8 @@ void TDM::DataModuleCreate()
          }},
         {9, "server-list address",
          [&] {
-             ServerListAddress = m_settings->GetSetting(QStringLiteral("WEB.DNS"),
-                                                        QString::fromLatin1(kMakerSite) + "servers_dns_emp.ini");
+             ServerListAddress = m_settings->GetSetting(
+                 QStringLiteral("WEB.DNS"), QString::fromLatin1(kMakerSite) + "servers_dns_emp.ini");
          }},
         // the service login and the empty service address are the link's own from its creation
         {10, "order identifier", [&] { OrderId = QStringLiteral("0000"); }},

@@ -62,7 +62,8 @@ public:
     bool ConfirmOrder(const QString& orderId);
     // " Send Final List" and "New Order List", with the person answering through prompter;
     // printouts prints the final list or shows the barcode sheet (listPrintouts() by default).
-    FinalListSender::Outcome SendFinalList(SendProgress& progress, Prompter& prompter, ListPrintouts& printouts);
+    FinalListSender::Outcome SendFinalList(SendProgress& progress, Prompter& prompter,
+                                           ListPrintouts& printouts);
     bool NewOrderList(Prompter& prompter);
     // What a send prints after a confirmation, or shows when the list stays.
     ListPrintouts& listPrintouts() { return *m_printouts; }

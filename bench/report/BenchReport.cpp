@@ -5,13 +5,13 @@
 // Ratios are medians of the repetitions' CPU times: --benchmark_repetitions=N.
 #include "base/AnsiText.h"
 #include "base/MemoryTable.h"
+#include "bench/support/NewWorkstationDatabase.h"
 #include "print/BarcodeSheet.h"
 #include "print/OrderListReport.h"
 #include "print/PageComposer.h"
 #include "print/ReportHeader.h"
 #include "print/ReportState.h"
 #include "store/Account.h"
-#include "bench/support/NewWorkstationDatabase.h"
 #include "store/Database.h"
 #include "store/Settings.h"
 

@@ -2,11 +2,11 @@
 // the floor of an empty main window plus opening the same database and one SELECT.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/startup/bench_startup [runs]
 
-#include "workstation/TDM.h"
 #include "base/NoticeLog.h"
 #include "store/DatabaseConfig.h"
 #include "store/DatabaseFile.h"
 #include "ui/TfRemoteForm.h"
+#include "workstation/TDM.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -30,7 +30,8 @@ void fill(const ProgramFolder& folder, int patients)
         db.exec("INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2) VALUES (?, ?, 10)", {code, code});
     db.connection().transaction();
     for (int i = 1; i <= patients; ++i) {
-        db.exec("INSERT INTO PATFILE (LABID, PAT_IDX, PLAST, PNAME, AGE, AGEU, RLABID, PARAMS) VALUES (?,?,?,?,?,?,?,?)",
+        db.exec("INSERT INTO PATFILE (LABID, PAT_IDX, PLAST, PNAME, AGE, AGEU, RLABID, PARAMS) VALUES "
+                "(?,?,?,?,?,?,?,?)",
                 {i, i, QStringLiteral("PATIENT%1").arg(i), "TEST", 40, "Y", QStringLiteral("R%1").arg(i),
                  "P1=\r\nP2=\r\nP3=\r\nP4=\r\nP5=\r\nP6=\r\nP7=\r\nP8=\r\nP9=\r\n"});
         db.exec("INSERT INTO PATFILEDAILY (PAT_IDX, GENERICCODE) VALUES (?, 'GLU')", {i});
@@ -56,7 +57,7 @@ void showAndWait(QWidget& window)
     window.show();
     QApplication::processEvents();
 }
-}
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -5,10 +5,10 @@
 //                                       one line per ratio of median CPU times
 //   bench_vbscript --count VARIANT N    N evaluations of one variant (engine, engine-text, lua,
 //                                       lua-compile) for instruction counts under callgrind
+#include "base/Clock.h"
 #include "base/NoticeLog.h"
 #include "bench/support/BestCpuReporter.h"
 #include "bench/vbscript/LuaRules.h"
-#include "base/Clock.h"
 #include "import/rules/DefaultRules.h"
 #include "import/rules/ValidationRules.h"
 

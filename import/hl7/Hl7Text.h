@@ -19,7 +19,6 @@ QList<QStringView> split(QStringView text, QChar delimiter);
 void splitInto(QStringView text, QChar delimiter, QList<QStringView>& pieces);
 using PlainText::appendNumber;
 
-
 // Index of c in text from position from, or -1. A plain scan: pieces are short and many.
 inline qsizetype find(QStringView text, QChar c, qsizetype from = 0)
 {

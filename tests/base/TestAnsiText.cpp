@@ -15,10 +15,14 @@ private slots:
     }
     void euroAndAccents()
     {
-        QCOMPARE(AnsiText::encode(QString::fromUtf8("\xE2\x82\xAC\xC3\xB1\xC5\xA0")), QByteArray("\x80\xF1\x8A"));
-        QVERIFY(AnsiText::representable(QString::fromUtf8("PE\xC3\x91" "A")));
+        QCOMPARE(AnsiText::encode(QString::fromUtf8("\xE2\x82\xAC\xC3\xB1\xC5\xA0")),
+                 QByteArray("\x80\xF1\x8A"));
+        QVERIFY(AnsiText::representable(QString::fromUtf8("PE\xC3\x91"
+                                                          "A")));
         QVERIFY(!AnsiText::representable(QString::fromUtf8("\xE6\x9D\xB1")));
-        QCOMPARE(AnsiText::firstUnrepresentable(QString::fromUtf8("A\xCE\xA9" "B")), QChar(0x03A9));
+        QCOMPARE(AnsiText::firstUnrepresentable(QString::fromUtf8("A\xCE\xA9"
+                                                                  "B")),
+                 QChar(0x03A9));
         QCOMPARE(AnsiText::encode(QString::fromUtf8("A\xCE\xA9")), QByteArray("A?"));
     }
 };

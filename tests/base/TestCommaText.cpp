@@ -12,7 +12,9 @@ private slots:
         QTest::addColumn<QStringList>("items");
         QTest::newRow("plain") << "a,b,c" << QStringList{"a", "b", "c"};
         QTest::newRow("blank ends an unquoted item") << "ab cd,e" << QStringList{"ab", "cd", "e"};
-        QTest::newRow("leading blanks and controls skipped") << " \t\x01" "a, b" << QStringList{"a", "b"};
+        QTest::newRow("leading blanks and controls skipped") << " \t\x01"
+                                                                "a, b"
+                                                             << QStringList{"a", "b"};
         QTest::newRow("quoted with comma and blank") << "\"x, y\",z" << QStringList{"x, y", "z"};
         QTest::newRow("doubled quote inside") << "\"say \"\"hi\"\"\",2" << QStringList{"say \"hi\"", "2"};
         QTest::newRow("empty item between commas") << "a,,b" << QStringList{"a", "", "b"};

@@ -1,6 +1,6 @@
+#include "base/Errors.h"
 #include "base/IniFile.h"
 #include "base/IniStore.h"
-#include "base/Errors.h"
 #include "tests/support/TestData.h"
 
 #include <QFile>
@@ -16,17 +16,39 @@ private slots:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
-        QTest::newRow("plain") << "Servers" << "DNS1" << "https://a.example/svc";
-        QTest::newRow("section and key without case") << "servers" << "dns1" << "https://a.example/svc";
-        QTest::newRow("blanks around value dropped") << "Servers" << "DNS2" << "b value";
-        QTest::newRow("double quotes dropped once") << "Rules" << "Q1" << "say \"x\"";
-        QTest::newRow("single quotes dropped") << "Rules" << "Q2" << "abc";
-        QTest::newRow("unmatched quote kept") << "Rules" << "Q3" << "\"abc";
-        QTest::newRow("inner equals kept") << "Rules" << "EXPR" << "a=b";
-        QTest::newRow("missing key") << "Servers" << "NOPE" << "";
-        QTest::newRow("missing section") << "Nope" << "DNS1" << "";
-        QTest::newRow("first of duplicates wins") << "Servers" << "DUP" << "first";
-        QTest::newRow("key after junk line") << "Rules" << "AFTER" << "ok";
+        QTest::newRow("plain") << "Servers"
+                               << "DNS1"
+                               << "https://a.example/svc";
+        QTest::newRow("section and key without case") << "servers"
+                                                      << "dns1"
+                                                      << "https://a.example/svc";
+        QTest::newRow("blanks around value dropped") << "Servers"
+                                                     << "DNS2"
+                                                     << "b value";
+        QTest::newRow("double quotes dropped once") << "Rules"
+                                                    << "Q1"
+                                                    << "say \"x\"";
+        QTest::newRow("single quotes dropped") << "Rules"
+                                               << "Q2"
+                                               << "abc";
+        QTest::newRow("unmatched quote kept") << "Rules"
+                                              << "Q3"
+                                              << "\"abc";
+        QTest::newRow("inner equals kept") << "Rules"
+                                           << "EXPR"
+                                           << "a=b";
+        QTest::newRow("missing key") << "Servers"
+                                     << "NOPE"
+                                     << "";
+        QTest::newRow("missing section") << "Nope"
+                                         << "DNS1"
+                                         << "";
+        QTest::newRow("first of duplicates wins") << "Servers"
+                                                  << "DUP"
+                                                  << "first";
+        QTest::newRow("key after junk line") << "Rules"
+                                             << "AFTER"
+                                             << "ok";
     }
     void read()
     {
@@ -60,7 +82,8 @@ private slots:
         ini.setValue("A", "Z", "new");
         ini.setValue("C", "K", "v");
         QVERIFY(ini.isModified());
-        QCOMPARE(ini.text(), QString("junk line\r\n[A]\r\nx=one\r\nZ=new\r\n\r\n[B]\r\nY=2\r\n[C]\r\nK=v\r\n"));
+        QCOMPARE(ini.text(),
+                 QString("junk line\r\n[A]\r\nx=one\r\nZ=new\r\n\r\n[B]\r\nY=2\r\n[C]\r\nK=v\r\n"));
         QCOMPARE(ini.keys("A"), QStringList({"x", "Z"}));
         QCOMPARE(ini.sections(), QStringList({"A", "B", "C"}));
     }
@@ -79,7 +102,8 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath("SERVERS_DNS_EMP.INI")));
 
         store.IniWrite("ERROR_DNS", "ERROR_DNS", "DNS1", "x TIME:y");
-        QCOMPARE(TestData::readFile(dir.filePath("ERROR_DNS.INI")), QByteArray("[ERROR_DNS]\r\nDNS1=x TIME:y\r\n"));
+        QCOMPARE(TestData::readFile(dir.filePath("ERROR_DNS.INI")),
+                 QByteArray("[ERROR_DNS]\r\nDNS1=x TIME:y\r\n"));
     }
 
     void windows1252BytesRoundTrip()

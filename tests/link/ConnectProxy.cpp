@@ -48,7 +48,7 @@ void relay(int a, int b)
         }
     }
 }
-}
+} // namespace
 
 ConnectProxy::ConnectProxy(QByteArray user, QByteArray password)
 {
@@ -117,7 +117,8 @@ void ConnectProxy::serve(int client)
     }
     const QList<QByteArray> parts = seen.requestLine.split(' ');
     const QByteArray target = parts.value(1);
-    const bool authorized = m_expectedAuthorization.isEmpty() || seen.proxyAuthorization == m_expectedAuthorization;
+    const bool authorized =
+        m_expectedAuthorization.isEmpty() || seen.proxyAuthorization == m_expectedAuthorization;
     int upstream = -1;
     if (parts.value(0) == "CONNECT" && authorized && target.startsWith("127.0.0.1:"))
         upstream = connectLoopback(target.mid(10).toInt());
@@ -127,8 +128,9 @@ void ConnectProxy::serve(int client)
         m_seen.append(seen);
     }
     if (!authorized) {
-        sendAll(client, "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"test\"\r\n"
-                        "Content-Length: 0\r\n\r\n");
+        sendAll(client,
+                "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"test\"\r\n"
+                "Content-Length: 0\r\n\r\n");
         return;
     }
     if (upstream < 0) {

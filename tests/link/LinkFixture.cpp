@@ -63,7 +63,7 @@ QString firstDownListUrl()
     return url() + QLatin1String("/fault/firstdown/servers_dns_emp.ini");
 }
 
-}
+} // namespace Labsim
 
 LinkFixture::LinkFixture()
 {
@@ -95,7 +95,8 @@ RemoteLink& LinkFixture::makeLink(bool logEnabled, int timeoutMs)
 {
     m_link.reset();
     m_account.read(settings());
-    m_link = std::make_unique<RemoteLink>(LinkSetup{folder(), settings(), ws.prompter, ws.clock, m_account, logEnabled});
+    m_link = std::make_unique<RemoteLink>(
+        LinkSetup{folder(), settings(), ws.prompter, ws.clock, m_account, logEnabled});
     m_link->setTimeoutMs(timeoutMs);
     return *m_link;
 }
@@ -104,7 +105,9 @@ void LinkFixture::writeServerList(const QList<QPair<QString, QString>>& servers)
 {
     QString text = QStringLiteral("[INIT]\r\nMAXADDR=%1\r\n").arg(servers.size());
     for (int i = 0; i < servers.size(); ++i)
-        text += QStringLiteral("[%1]\r\nBACK=%2\r\nWEB.SERVICE=%3\r\n").arg(i + 1).arg(servers[i].first, servers[i].second);
+        text += QStringLiteral("[%1]\r\nBACK=%2\r\nWEB.SERVICE=%3\r\n")
+                    .arg(i + 1)
+                    .arg(servers[i].first, servers[i].second);
     TestData::writeFile(ws.filePath(QStringLiteral("servers_dns_emp.ini")), AnsiText::encode(text));
 }
 

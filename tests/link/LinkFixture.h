@@ -19,7 +19,7 @@ QPair<QString, QString> server(const QString& fault = {});
 QPair<QString, QString> deadServer();
 QString listUrl();
 QString firstDownListUrl();
-}
+} // namespace Labsim
 
 // Fails under test.sh, skips when run by hand without the service.
 #define REQUIRE_LABSIM()                                                                                     \
@@ -27,7 +27,7 @@ QString firstDownListUrl();
         if (!Labsim::available()) {                                                                          \
             if (qEnvironmentVariableIsSet("FIELDPOST_TEST_RUN"))                                             \
                 QFAIL("FIELDPOST_LABSIM_URL is not set: tests/services/labsim.sh did not start labsim");     \
-            QSKIP("labsim is not running: start it with tests/services/labsim.sh (or run ./test.sh)");        \
+            QSKIP("labsim is not running: start it with tests/services/labsim.sh (or run ./test.sh)");       \
         }                                                                                                    \
     } while (false)
 

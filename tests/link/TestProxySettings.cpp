@@ -21,8 +21,8 @@ private slots:
     void requestsTunnelThroughProxyWithBasicAuth()
     {
         ConnectProxy proxy("proxyuser", "pr0xy:pass");
-        f->link().proxy().SaveProxySettings("127.0.0.1", "proxyuser", true, false, QString::number(proxy.port()),
-                                            "pr0xy:pass");
+        f->link().proxy().SaveProxySettings("127.0.0.1", "proxyuser", true, false,
+                                            QString::number(proxy.port()), "pr0xy:pass");
         f->writeServerList({Labsim::server()});
         f->link().RemoteQuery(QStringLiteral("SELECT LABNAME FROM LABACCOUNTS WHERE ACCOUNT=1000"));
 
@@ -42,11 +42,13 @@ private slots:
     void wrongProxyPasswordFailsTheProbe()
     {
         ConnectProxy proxy("proxyuser", "right");
-        f->link().proxy().SaveProxySettings("127.0.0.1", "proxyuser", true, false, QString::number(proxy.port()), "wrong");
+        f->link().proxy().SaveProxySettings("127.0.0.1", "proxyuser", true, false,
+                                            QString::number(proxy.port()), "wrong");
         f->writeServerList({Labsim::server()});
         f->link().RemoteQuery(QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
         QVERIFY(!f->link().RemoteOk());
-        QCOMPARE(f->ws.prompter.notices.value(0), QStringLiteral("Server unreachable|Check Internet Connection"));
+        QCOMPARE(f->ws.prompter.notices.value(0),
+                 QStringLiteral("Server unreachable|Check Internet Connection"));
     }
 
     void savedValues_data()

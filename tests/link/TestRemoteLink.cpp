@@ -10,7 +10,7 @@
 namespace {
 const QString kServerUnreachable = QStringLiteral("Server unreachable|Check Internet Connection");
 const QString kConnectionFail = QStringLiteral("Connection Fail|Try later");
-}
+} // namespace
 
 class TestRemoteLink : public QObject
 {
@@ -22,7 +22,8 @@ private:
     void loadTwoDepartments()
     {
         f->writeServerList({Labsim::server()});
-        f->link().RemoteQuery(QStringLiteral("SELECT DEPTID2, DEPTNAME FROM DEPTS WHERE DEPTID2 IN (1, 2) ORDER BY DEPTID2"));
+        f->link().RemoteQuery(
+            QStringLiteral("SELECT DEPTID2, DEPTNAME FROM DEPTS WHERE DEPTID2 IN (1, 2) ORDER BY DEPTID2"));
         QVERIFY(f->link().RemoteOk());
         QCOMPARE(f->link().vt().rowCount(), 2);
         f->ws.prompter.notices.clear();
@@ -43,12 +44,14 @@ private slots:
         QTest::addColumn<bool>("remoteOk");
         // "answer": the new answer is loaded; "cleared": no columns, never the previous answer.
         QTest::addColumn<QString>("table");
-        QTest::newRow("answer loaded") << "" << "" << true << "answer";
+        QTest::newRow("answer loaded") << ""
+                                       << "" << true << "answer";
         QTest::newRow("HTTP 500") << "status500" << kConnectionFail << false << "cleared";
         QTest::newRow("time-out") << "delay6000" << kConnectionFail << false << "cleared";
         QTest::newRow("answer not gzip") << "notgzip" << kConnectionFail << false << "cleared";
         QTest::newRow("gzip of no table") << "nottable" << kConnectionFail << false << "cleared";
-        QTest::newRow("empty answer, no notice") << "empty" << "" << false << "cleared";
+        QTest::newRow("empty answer, no notice") << "empty"
+                                                 << "" << false << "cleared";
         QTest::newRow("no server answers") << "dead" << kServerUnreachable << false << "cleared";
     }
     void queryOutcome()
@@ -60,7 +63,8 @@ private slots:
         loadTwoDepartments();
         if (fault == QLatin1String("dead")) {
             f->writeServerList({Labsim::deadServer()});
-            f->settings().PutSetting(LinkSettings::kServerList, Labsim::deadServer().first + "/servers_dns_emp.ini");
+            f->settings().PutSetting(LinkSettings::kServerList,
+                                     Labsim::deadServer().first + "/servers_dns_emp.ini");
         } else {
             f->writeServerList({Labsim::server(fault)});
         }
@@ -89,12 +93,16 @@ private slots:
         MemoryTable& echo = f->link().vt();
         QVERIFY(echo.first());
         const QByteArray body = echo.value("BODY").toByteArray();
-        QCOMPARE(body, QByteArray("SQL=SELECT+%27a%26b%3Dc%2Bd%27\r\nFROM+RDB%24DATABASE&DB=10.20.0.14%3ATAVOLAB&ZIP=ZIP"));
+        QCOMPARE(
+            body,
+            QByteArray(
+                "SQL=SELECT+%27a%26b%3Dc%2Bd%27\r\nFROM+RDB%24DATABASE&DB=10.20.0.14%3ATAVOLAB&ZIP=ZIP"));
         QCOMPARE(echo.text("METHOD"), QStringLiteral("GET"));
         QCOMPARE(echo.text("TARGET"), Labsim::server(QStringLiteral("echo")).second + "/SELECT");
         QCOMPARE(echo.text("CONTENT_TYPE"), QStringLiteral("application/x-www-form-urlencoded"));
         QCOMPARE(echo.text("CONTENT_LENGTH"), QString::number(body.size()));
-        QCOMPARE(echo.text("USER_AGENT"), QStringLiteral("Mozilla/4.0 (compatible; Clever Internet Suite 6.2)"));
+        QCOMPARE(echo.text("USER_AGENT"),
+                 QStringLiteral("Mozilla/4.0 (compatible; Clever Internet Suite 6.2)"));
         QCOMPARE(echo.text("ACCEPT"), QStringLiteral("*/*"));
         QCOMPARE(echo.text("EXPECT"), QString());
     }
@@ -119,7 +127,8 @@ private slots:
                                               "UPDATE LABACCOUNTS SET VER_DE='10.0' where ACCOUNT=1001")
                                    .arg(computer));
         QVERIFY(f->link().RemoteOk());
-        f->link().RemoteQuery(QStringLiteral("SELECT WUSER FROM CLIENT_CONN WHERE COMPUTER='%1'").arg(computer));
+        f->link().RemoteQuery(
+            QStringLiteral("SELECT WUSER FROM CLIENT_CONN WHERE COMPUTER='%1'").arg(computer));
         QCOMPARE(f->link().vt().text("WUSER"), QStringLiteral("O'NEIL"));
 
         f->ws.prompter.notices.clear();
@@ -171,13 +180,32 @@ private slots:
         f->link().RemoteQuery(QStringLiteral("SELECT 2 FROM RDB$DATABASE"));
 
         const QString emptyService = Labsim::url() + Labsim::server(QStringLiteral("empty")).second;
-        const QStringList expected = {
-            "an older line",
-            "Dec/12/2026 10:30:00 am - Connection Avail", "  sql : " + service, "  url : ", "  Acc : 1000", hyphens,
-            "Dec/12/2026 10:30:00 am - QUERY", "  sql : SELECT 1 FROM RDB$DATABASE", "  url : " + service, "  Acc : 1000", hyphens,
-            "Dec/12/2026 10:30:00 am - Connection Avail", "  sql : " + emptyService, "  url : " + service, "  Acc : 1000", hyphens,
-            "Dec/12/2026 10:30:00 am - QUERY", "  sql : SELECT 2 FROM RDB$DATABASE", "  url : " + emptyService, "  Acc : 1000", hyphens,
-            "Dec/12/2026 10:30:00 am - QUERY FAIL", "  sql : ", "  url : " + emptyService, "  Acc : 1000", hyphens};
+        const QStringList expected = {"an older line",
+                                      "Dec/12/2026 10:30:00 am - Connection Avail",
+                                      "  sql : " + service,
+                                      "  url : ",
+                                      "  Acc : 1000",
+                                      hyphens,
+                                      "Dec/12/2026 10:30:00 am - QUERY",
+                                      "  sql : SELECT 1 FROM RDB$DATABASE",
+                                      "  url : " + service,
+                                      "  Acc : 1000",
+                                      hyphens,
+                                      "Dec/12/2026 10:30:00 am - Connection Avail",
+                                      "  sql : " + emptyService,
+                                      "  url : " + service,
+                                      "  Acc : 1000",
+                                      hyphens,
+                                      "Dec/12/2026 10:30:00 am - QUERY",
+                                      "  sql : SELECT 2 FROM RDB$DATABASE",
+                                      "  url : " + emptyService,
+                                      "  Acc : 1000",
+                                      hyphens,
+                                      "Dec/12/2026 10:30:00 am - QUERY FAIL",
+                                      "  sql : ",
+                                      "  url : " + emptyService,
+                                      "  Acc : 1000",
+                                      hyphens};
         QCOMPARE(f->readFile("DebugFile.txt"), expected.join("\r\n") + "\r\n");
     }
 
@@ -198,12 +226,18 @@ private slots:
     {
         QTest::addColumn<QString>("account");
         QTest::addColumn<QString>("literal");
-        QTest::newRow("whole number") << "1000" << "1000";
-        QTest::newRow("blanks around") << " 1000 " << "1000";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("SQL after the number") << "1000 OR 1=1" << "";
-        QTest::newRow("negative") << "-5" << "";
-        QTest::newRow("decimal") << "10.5" << "";
+        QTest::newRow("whole number") << "1000"
+                                      << "1000";
+        QTest::newRow("blanks around") << " 1000 "
+                                       << "1000";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("SQL after the number") << "1000 OR 1=1"
+                                              << "";
+        QTest::newRow("negative") << "-5"
+                                  << "";
+        QTest::newRow("decimal") << "10.5"
+                                 << "";
     }
     void accountLiteral()
     {
@@ -220,7 +254,8 @@ private slots:
     {
         f->settings().PutSetting(LinkSettings::kRepository, Labsim::url() + Labsim::servicePath());
         QVERIFY(f->makeLink().CheckInternet());
-        f->settings().PutSetting(LinkSettings::kRepository, Labsim::deadServer().first + Labsim::servicePath());
+        f->settings().PutSetting(LinkSettings::kRepository,
+                                 Labsim::deadServer().first + Labsim::servicePath());
         QVERIFY(!f->makeLink().CheckInternet());
         QCOMPARE(f->ws.prompter.notices, QStringList());
     }
@@ -231,7 +266,9 @@ private slots:
         const QString packed = RemoteLink::PackText(document);
         QVERIFY(!packed.contains(u'\n'));
         QCOMPARE(packed.size() % 4, 0);
-        QCOMPARE(Gzip::decompress(QByteArray::fromBase64(packed.toLatin1(), QByteArray::AbortOnBase64DecodingErrors)), document);
+        QCOMPARE(Gzip::decompress(
+                     QByteArray::fromBase64(packed.toLatin1(), QByteArray::AbortOnBase64DecodingErrors)),
+                 document);
     }
 };
 

@@ -37,14 +37,16 @@ private slots:
         QTest::addColumn<QStringList>("candidates");
         const QByteArray four = "[1]\nBACK=https://a\nWEB.SERVICE=/s\n[2]\nBACK=https://b\nWEB.SERVICE=/s\n"
                                 "[3]\nBACK=https://c\n[4]\nBACK=https://d\nWEB.SERVICE=/s\n";
-        QTest::newRow("MAXADDR missing reads 1 to 3") << four << QStringList{"https://a/s", "https://b/s", "https://c"};
-        QTest::newRow("MAXADDR not a number reads 1 to 3") << "[INIT]\nMAXADDR=four\n" + four
-                                                            << QStringList{"https://a/s", "https://b/s", "https://c"};
+        QTest::newRow("MAXADDR missing reads 1 to 3")
+            << four << QStringList{"https://a/s", "https://b/s", "https://c"};
+        QTest::newRow("MAXADDR not a number reads 1 to 3")
+            << "[INIT]\nMAXADDR=four\n" + four << QStringList{"https://a/s", "https://b/s", "https://c"};
         QTest::newRow("MAXADDR 0 gives none") << "[INIT]\nMAXADDR=0\n" + four << QStringList();
         QTest::newRow("MAXADDR 4") << "[INIT]\nMAXADDR=4\n" + four
                                    << QStringList{"https://a/s", "https://b/s", "https://c", "https://d/s"};
         QTest::newRow("empty BACK gives no candidate")
-            << QByteArray("[1]\nBACK=https://a\nWEB.SERVICE=/s\n[2]\nBACK=\nWEB.SERVICE=/s\n[3]\nBACK=https://c\nWEB.SERVICE=/t\n")
+            << QByteArray("[1]\nBACK=https://a\nWEB.SERVICE=/s\n[2]\nBACK=\nWEB.SERVICE=/s\n[3]\nBACK=https:/"
+                          "/c\nWEB.SERVICE=/t\n")
             << QStringList{"https://a/s", "https://c/t"};
         QTest::newRow("not an INI file") << QByteArray("<html>404</html>") << QStringList();
         QTest::newRow("huge MAXADDR is cut to the limit")
@@ -81,7 +83,8 @@ private slots:
         QCOMPARE(f->link().ServiceUrl(), Labsim::url() + Labsim::servicePath());
         QCOMPARE(f->link().vt().text("LABNAME"), QStringLiteral("DEMO CLINIC"));
         const QString dead = Labsim::deadServer().first + Labsim::servicePath();
-        QCOMPARE(f->ws.dm().ini().IniRead("ERROR_DNS", "ERROR_DNS", "DNS1"), dead + " TIME:12-12-2026 10:30:00");
+        QCOMPARE(f->ws.dm().ini().IniRead("ERROR_DNS", "ERROR_DNS", "DNS1"),
+                 dead + " TIME:12-12-2026 10:30:00");
         QCOMPARE(f->ws.dm().ini().IniRead("ERROR_DNS", "ERROR_DNS", "DNS2"), QString());
         QCOMPARE(logKinds(), (QStringList{"Connection NOT Avail", "Connection Avail", "QUERY"}));
     }
@@ -89,13 +92,18 @@ private slots:
     // A failure of the second position is recorded under its position in the candidate list.
     void failurePositionCountsCandidatesNotSections()
     {
-        TestData::writeFile(f->ws.filePath("servers_dns_emp.ini"),
-                            QStringLiteral("[1]\r\nBACK=%1\r\nWEB.SERVICE=%2\r\n[3]\r\nBACK=%3\r\nWEB.SERVICE=%2\r\n")
-                                .arg(Labsim::url(), Labsim::servicePath(), Labsim::deadServer().first).toLatin1());
+        TestData::writeFile(
+            f->ws.filePath("servers_dns_emp.ini"),
+            QStringLiteral("[1]\r\nBACK=%1\r\nWEB.SERVICE=%2\r\n[3]\r\nBACK=%3\r\nWEB.SERVICE=%2\r\n")
+                .arg(Labsim::url(), Labsim::servicePath(), Labsim::deadServer().first)
+                .toLatin1());
         f->link().discovery().LoadServerList();
         QCOMPARE(f->link().discovery().candidates().size(), 2);
         QVERIFY(!f->link().discovery().CheckServer(2, f->link().discovery().candidates()[1]));
-        QVERIFY(f->ws.dm().ini().IniRead("ERROR_DNS", "ERROR_DNS", "DNS2").startsWith(Labsim::deadServer().first));
+        QVERIFY(f->ws.dm()
+                    .ini()
+                    .IniRead("ERROR_DNS", "ERROR_DNS", "DNS2")
+                    .startsWith(Labsim::deadServer().first));
     }
 
     void secondPassWithFreshList()

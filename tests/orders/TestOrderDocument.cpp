@@ -141,7 +141,8 @@ private slots:
         QTest::addColumn<QString>("account");
         QTest::addColumn<int>("codes");
         QTest::addColumn<QString>("message");
-        QTest::newRow("codes beyond the PROCS width") << "4711" << 110 << "DOE, J (0A1B2C3D) has 110 procedures, but only 100 fit";
+        QTest::newRow("codes beyond the PROCS width")
+            << "4711" << 110 << "DOE, J (0A1B2C3D) has 110 procedures, but only 100 fit";
         QTest::newRow("account overflowing the export") << "9999999999" << 1 << "while reading rows";
     }
     void refusedDocument()
@@ -149,7 +150,8 @@ private slots:
         QFETCH(QString, account);
         QFETCH(int, codes);
         QFETCH(QString, message);
-        addPatient(*db, 1, {{"PLAST", "DOE"}, {"PNAME", "J"}, {"RLABID", "0A1B2C3D"}}, QStringList(codes, "GLU"));
+        addPatient(*db, 1, {{"PLAST", "DOE"}, {"PNAME", "J"}, {"RLABID", "0A1B2C3D"}},
+                   QStringList(codes, "GLU"));
         orderId = "KEPT";
         try {
             document(account).BuildOrderDocument();

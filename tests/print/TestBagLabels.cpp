@@ -1,10 +1,10 @@
 #include "base/Errors.h"
-#include "print/BagLabels.h"
-#include "tests/orders/OrderFixtures.h"
-#include "tests/print/CupsCapture.h"
 #include "orders/OrderDocument.h"
+#include "print/BagLabels.h"
 #include "print/TZUZuzov.h"
 #include "store/Account.h"
+#include "tests/orders/OrderFixtures.h"
+#include "tests/print/CupsCapture.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempDatabase.h"
 
@@ -40,10 +40,7 @@ class TestBagLabels : public QObject
         return OrderDocument(db, fixture.folder(), account.number, orderId).BuildOrderDocument();
     }
 
-    BagLabels bags()
-    {
-        return BagLabels(driver, settings, account, fixture.clock);
-    }
+    BagLabels bags() { return BagLabels(driver, settings, account, fixture.clock); }
 
 private slots:
     void initTestCase()
@@ -114,8 +111,8 @@ private slots:
         QFETCH(int, printed);
         QFETCH(QString, printedOrderId);
         if (listToSend)
-            OrderFixtures::addPatient(db, 1,
-                                      {{"PLAST", "DOE"}, {"PNAME", "J"}, {"RLABID", "0LIST0001"}}, {"CBC"});
+            OrderFixtures::addPatient(db, 1, {{"PLAST", "DOE"}, {"PNAME", "J"}, {"RLABID", "0LIST0001"}},
+                                      {"CBC"});
         settings.PutSetting("ORDERID", lastSent);
         prompter.textAnswers.enqueue(answer.isValid() ? std::optional(answer.toString()) : std::nullopt);
 

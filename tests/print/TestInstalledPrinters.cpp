@@ -38,10 +38,9 @@ private slots:
     void listsTheQueuesCupsKnowsInItsOrder()
     {
         REQUIRE_TEST_CUPS();
-        QCOMPARE(
-            InstalledPrinters::fromCups().names(),
-            (QStringList{QStringLiteral("FAILS"), QStringLiteral("LABELS"), QStringLiteral("LABELS-Z"),
-                         QStringLiteral("REJECTS")}));
+        QCOMPARE(InstalledPrinters::fromCups().names(),
+                 (QStringList{QStringLiteral("FAILS"), QStringLiteral("LABELS"), QStringLiteral("LABELS-Z"),
+                              QStringLiteral("REJECTS")}));
     }
 
     void defaultPrinterEntry()

@@ -1,9 +1,9 @@
 #include "base/Errors.h"
 #include "print/PatientLabelPrinter.h"
-#include "tests/orders/OrderFixtures.h"
-#include "tests/print/CupsCapture.h"
 #include "print/TZUZuzov.h"
 #include "store/Account.h"
+#include "tests/orders/OrderFixtures.h"
+#include "tests/print/CupsCapture.h"
 #include "tests/support/TempPatientList.h"
 #include "tests/support/TestData.h"
 
@@ -72,10 +72,7 @@ class TestPatientLabelPrinter : public QObject
     Settings& settings = list.base.settings();
     const Account account{QStringLiteral("1234"), QStringLiteral("NORTH CLINIC"), {}};
 
-    PatientLabelPrinter labels()
-    {
-        return PatientLabelPrinter(driver, db, settings, list.records, account);
-    }
+    PatientLabelPrinter labels() { return PatientLabelPrinter(driver, db, settings, list.records, account); }
 
     // Jane with these procedure codes becomes the current patient.
     void janeWith(const QStringList& codes)

@@ -13,7 +13,9 @@ void seedCatalogue(Database& db)
                                             {"CBC", "COMPLETE BLOOD COUNT", 20, 9, "A"},
                                             {"LIPIDPANEL", "LIPID PANEL", 10, 1, "F"}};
     for (const QVariantList& p : procedures)
-        db.exec("INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2, COUNTER, PARAM1) VALUES (?,?,?,?,?)", p);
+        db.exec(
+            "INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2, COUNTER, PARAM1) VALUES (?,?,?,?,?)",
+            p);
 }
 
 int count(Database& db, const QString& table)
@@ -30,7 +32,7 @@ void addPatient(PatientRecords& records, const QString& last, const QString& fir
     records.setBirthDate("03/04/1980");
     records.SavePatient();
 }
-}
+} // namespace
 
 class TestPatientRecords : public QObject
 {
@@ -81,7 +83,8 @@ private slots:
         QCOMPARE(records->tbPats.field("AGE").toInt(), 43);
         QCOMPARE(records->tbPats.text("AGEU"), QString("Y"));
         QCOMPARE(records->tbPats.field("BDATE").toDate(), QDate(1980, 3, 4));
-        QCOMPARE(records->tbPats.text("PARAMS"), QString("P1=65\r\nP2=\r\nP3=\r\nP4=\r\nP5=\r\nP6=YES\r\nP7=\r\nP8=\r\nP9=\r\n"));
+        QCOMPARE(records->tbPats.text("PARAMS"),
+                 QString("P1=65\r\nP2=\r\nP3=\r\nP4=\r\nP5=\r\nP6=YES\r\nP7=\r\nP8=\r\nP9=\r\n"));
         // stored as read back from the table
         QCOMPARE(ws->base.database().scalar("select PLAST from PATFILE").toString(), QString("GARCÍA"));
 
@@ -115,7 +118,8 @@ private slots:
         records->tbPats.setField("PNAME", "JANE");
         records->SavePatient();
         records->AddProcedure("GLU");
-        QCOMPARE(ws->prompter.notices, QStringList({"Incomplete Demographics Information|Check Name, Birth Date or Age"}));
+        QCOMPARE(ws->prompter.notices,
+                 QStringList({"Incomplete Demographics Information|Check Name, Birth Date or Age"}));
         QCOMPARE(count(ws->base.database(), "PATFILEDAILY"), 0);
 
         records->setBirthDate(QDate(2023, 3, 4).toString("MM/dd/yyyy"));
@@ -192,7 +196,8 @@ private slots:
     {
         addPatient(*records, "SMITH", "JOHN");
         records->AddProcedure("GLU");
-        ws->base.database().exec("INSERT INTO MESSAGES (IDX, MESS) VALUES (?, ?)", {records->tbPats.field("LABID"), "x"});
+        ws->base.database().exec("INSERT INTO MESSAGES (IDX, MESS) VALUES (?, ?)",
+                                 {records->tbPats.field("LABID"), "x"});
         records->ClearList();
         Database& db = ws->base.database();
         QCOMPARE(count(db, "PATFILE") + count(db, "PATFILEDAILY") + count(db, "MESSAGES"), 0);
@@ -217,7 +222,8 @@ private slots:
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("message");
-        QTest::newRow("outside Windows-1252") << "PLAST" << QString::fromUtf8("\xE7\x8E\x8B") << "cannot hold";
+        QTest::newRow("outside Windows-1252")
+            << "PLAST" << QString::fromUtf8("\xE7\x8E\x8B") << "cannot hold";
         QTest::newRow("too long") << "PNAME" << QString(16, u'A') << "at most 15";
     }
     void badInputIsRefusedAndNothingIsWritten()

@@ -17,10 +17,12 @@ private slots:
         QTest::newRow("workstation 12") << qint64(12) << qint64(57) << QDate(2023, 3, 4) << "00K89UMX";
         QTest::newRow("no workstation") << qint64(0) << qint64(57) << QDate(2023, 3, 4) << "000DTOPL";
         QTest::newRow("index modulo 10000") << qint64(0) << qint64(10057) << QDate(2023, 3, 4) << "000DTOPL";
-        QTest::newRow("first day, first index") << qint64(0) << qint64(1) << QDate(2016, 10, 24) << "00000001";
+        QTest::newRow("first day, first index")
+            << qint64(0) << qint64(1) << QDate(2016, 10, 24) << "00000001";
         QTest::newRow("before the first day") << qint64(0) << qint64(1) << QDate(2016, 10, 23) << "";
         QTest::newRow("huge workstation does not overflow")
-            << qint64(999999999999) << qint64(1) << QDate(2023, 3, 4) << RemoteLabId::ConvertRadix("99999999999923220001", 10, 36);
+            << qint64(999999999999) << qint64(1) << QDate(2023, 3, 4)
+            << RemoteLabId::ConvertRadix("99999999999923220001", 10, 36);
     }
     void remoteLabId()
     {
@@ -112,7 +114,8 @@ private slots:
         const QString text = RecordTexts::paramsText({"70", "180", "", "", "", "YES"});
         QCOMPARE(text, QString("P1=70\r\nP2=180\r\nP3=\r\nP4=\r\nP5=\r\nP6=YES\r\nP7=\r\nP8=\r\nP9=\r\n"));
         QCOMPARE(RecordTexts::paramValues(text), QStringList({"70", "180", "", "", "", "YES", "", "", ""}));
-        QCOMPARE(RecordTexts::paramValues("p2=5\nP9=NO\r"), QStringList({"", "5", "", "", "", "", "", "", "NO"}));
+        QCOMPARE(RecordTexts::paramValues("p2=5\nP9=NO\r"),
+                 QStringList({"", "5", "", "", "", "", "", "", "NO"}));
         QCOMPARE(RecordTexts::lineValue("CBC=03/04/2023 10:39:59 am\rglu=x", "GLU"), QString("x"));
     }
 };

@@ -22,7 +22,7 @@ QStringList columnsOf(Database& db, const QString& relation)
         names.append(q.value(0).toString());
     return names;
 }
-}
+} // namespace
 
 class TestSchemaUpgrade : public QObject
 {
@@ -59,12 +59,15 @@ private slots:
 
         Database db(file, kLogin);
         db.open();
-        QCOMPARE(columnsOf(db, "V_DAILY"),
-                 QStringList({"LABID", "PNAME", "PLAST", "SEX", "AGE", "AGEU", "MEDINSURANCE", "ACCOUNT", "WDATE",
-                              "PHYSICIAN", "EXLABID", "LOCATION", "ROOM", "SS", "NOTES", "PARAMS", "PAT_IDX", "RLABID",
-                              "GENERICCODE", "DESCRIPTION", "DEPTID2", "STEMP", "PVT_CODE", "DEPTNAME"}));
-        QCOMPARE(columnsOf(db, "V_PROCEDURES"), QStringList({"GENERICCODE", "DESCRIPTION", "NOTES", "DEPTID2", "COUNTER",
-                                                             "CPT4", "DEPTNAME", "PVT_CODE", "PARAM1"}));
+        QCOMPARE(
+            columnsOf(db, "V_DAILY"),
+            QStringList({"LABID",        "PNAME",       "PLAST",   "SEX",       "AGE",      "AGEU",
+                         "MEDINSURANCE", "ACCOUNT",     "WDATE",   "PHYSICIAN", "EXLABID",  "LOCATION",
+                         "ROOM",         "SS",          "NOTES",   "PARAMS",    "PAT_IDX",  "RLABID",
+                         "GENERICCODE",  "DESCRIPTION", "DEPTID2", "STEMP",     "PVT_CODE", "DEPTNAME"}));
+        QCOMPARE(columnsOf(db, "V_PROCEDURES"),
+                 QStringList({"GENERICCODE", "DESCRIPTION", "NOTES", "DEPTID2", "COUNTER", "CPT4", "DEPTNAME",
+                              "PVT_CODE", "PARAM1"}));
         QVERIFY(columnsOf(db, "MESSAGES").contains("XTRA"));
         // GET_BARCODES still depends on the rebuilt view
         QVERIFY(db.scalar("select count(*) from rdb$dependencies where rdb$dependent_name='GET_BARCODES' "
@@ -81,15 +84,17 @@ private slots:
         Database db(file, kLogin);
         db.open();
         ScriptRunner runner(db);
-        QVERIFY_THROWS_EXCEPTION(FieldpostError, runner.runAsOneTransaction("ALTER TABLE PATFILE ADD MARK INTEGER;\n"
-                                                                            "CREATE VIEW V_BAD AS SELECT NOPE FROM PATFILE;",
-                                                                            "step"));
-        QVERIFY(!columnsOf(db, "PATFILE").contains("MARK"));
         QVERIFY_THROWS_EXCEPTION(FieldpostError,
-                                 runner.runAsOneTransaction("ALTER TABLE PATFILE ADD MARK INTEGER;\nCOMMIT;", "step"));
+                                 runner.runAsOneTransaction("ALTER TABLE PATFILE ADD MARK INTEGER;\n"
+                                                            "CREATE VIEW V_BAD AS SELECT NOPE FROM PATFILE;",
+                                                            "step"));
         QVERIFY(!columnsOf(db, "PATFILE").contains("MARK"));
-        runner.runAsOneTransaction("ALTER TABLE PATFILE ADD MARK INTEGER;\nCREATE VIEW V_MARK AS SELECT MARK FROM PATFILE;",
-                                   "step");
+        QVERIFY_THROWS_EXCEPTION(
+            FieldpostError,
+            runner.runAsOneTransaction("ALTER TABLE PATFILE ADD MARK INTEGER;\nCOMMIT;", "step"));
+        QVERIFY(!columnsOf(db, "PATFILE").contains("MARK"));
+        runner.runAsOneTransaction(
+            "ALTER TABLE PATFILE ADD MARK INTEGER;\nCREATE VIEW V_MARK AS SELECT MARK FROM PATFILE;", "step");
         QCOMPARE(columnsOf(db, "V_MARK"), QStringList{"MARK"});
     }
 

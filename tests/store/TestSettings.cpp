@@ -16,12 +16,26 @@ private slots:
         QTest::addColumn<QString>("stored"); // null: no row
         QTest::addColumn<QString>("expected");
         QTest::newRow("missing row gives default") << "X.MISSING" << QString() << "dflt";
-        QTest::newRow("blank value gives default") << "X.BLANK" << "   " << "dflt";
-        QTest::newRow("empty value gives default") << "X.EMPTY" << "" << "dflt";
-        QTest::newRow("leading blank kept") << "X.FLAG" << " T" << " T";
-        QTest::newRow("quote in the name") << "X.O'BRIEN" << "yes" << "yes";
-        QTest::newRow("SQL in the name stays a name") << "X' OR ''='" << "inj" << "inj";
-        QTest::newRow("accented value") << "X.NAME" << QString::fromUtf8("PE\xC3\x91" "A \xE2\x82\xAC") << QString::fromUtf8("PE\xC3\x91" "A \xE2\x82\xAC");
+        QTest::newRow("blank value gives default") << "X.BLANK"
+                                                   << "   "
+                                                   << "dflt";
+        QTest::newRow("empty value gives default") << "X.EMPTY"
+                                                   << ""
+                                                   << "dflt";
+        QTest::newRow("leading blank kept") << "X.FLAG"
+                                            << " T"
+                                            << " T";
+        QTest::newRow("quote in the name") << "X.O'BRIEN"
+                                           << "yes"
+                                           << "yes";
+        QTest::newRow("SQL in the name stays a name") << "X' OR ''='"
+                                                      << "inj"
+                                                      << "inj";
+        QTest::newRow("accented value") << "X.NAME"
+                                        << QString::fromUtf8("PE\xC3\x91"
+                                                             "A \xE2\x82\xAC")
+                                        << QString::fromUtf8("PE\xC3\x91"
+                                                             "A \xE2\x82\xAC");
         QTest::newRow("long value") << "X.LONG" << QString(1024, u'v') << QString(1024, u'v');
     }
     void getSetting()
@@ -50,7 +64,8 @@ private slots:
     {
         settings->PutSetting("X.KEEP", "old");
         QVERIFY_THROWS_EXCEPTION(FieldpostError, settings->PutSetting("X.KEEP", QString(1025, u'x')));
-        QVERIFY_THROWS_EXCEPTION(FieldpostError, settings->PutSetting("X.KEEP", QString::fromUtf8("\xE6\x9D\xB1")));
+        QVERIFY_THROWS_EXCEPTION(FieldpostError,
+                                 settings->PutSetting("X.KEEP", QString::fromUtf8("\xE6\x9D\xB1")));
         QCOMPARE(settings->GetSetting("X.KEEP"), QString("old"));
     }
 };

@@ -11,7 +11,8 @@ class ScriptedPrompter : public Prompter
 public:
     void ShowNotice(const QString& instruction, const QString& content) override;
     bool askYesNo(const QString& title, const QString& question) override;
-    std::optional<QString> askText(const QString& title, const QString& prompt, const QString& initial) override;
+    std::optional<QString> askText(const QString& title, const QString& prompt,
+                                   const QString& initial) override;
     void showMessage(const QString& title, const QString& text) override;
 
     // Answers for the next questions, in order; an empty queue answers no / cancel.

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "workstation/TDM.h"
 #include "base/Clock.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "workstation/TDM.h"
 
 #include <QTemporaryDir>
 #include <memory>

@@ -30,4 +30,4 @@ void writeFile(const QString& filePath, const QByteArray& bytes)
         qFatal("cannot write %s", qPrintable(filePath));
 }
 
-}
+} // namespace TestData

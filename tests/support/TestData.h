@@ -9,4 +9,4 @@ QString path(const QString& name);
 QByteArray read(const QString& name);
 void writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
-}
+} // namespace TestData

@@ -13,7 +13,7 @@ Run ctl(const QString& home, const QStringList& args)
 {
     return runCommand(QStringLiteral(FIELDPOSTCTL), QStringList{"--home", home} + args);
 }
-}
+} // namespace
 
 class TestFieldpostctl : public QObject
 {
@@ -25,10 +25,11 @@ private slots:
     {
         QVERIFY(dir.isValid());
         QCOMPARE(ctl(dir.path(), {"init-db"}).exitCode, 0);
-        TestData::writeFile(dir.filePath("catalogue.sql"),
-                            "EXECUTE PROCEDURE DEPT_UPDATE(10, 'CHEMISTRY', 'CH');\n"
-                            "INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2) VALUES ('GLU', 'GLUCOSE', 10);\n"
-                            "INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2) VALUES ('BUN', 'UREA', 10);\n");
+        TestData::writeFile(
+            dir.filePath("catalogue.sql"),
+            "EXECUTE PROCEDURE DEPT_UPDATE(10, 'CHEMISTRY', 'CH');\n"
+            "INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2) VALUES ('GLU', 'GLUCOSE', 10);\n"
+            "INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2) VALUES ('BUN', 'UREA', 10);\n");
     }
 
     void statusShowsTheUpgradeOnce()
@@ -57,22 +58,25 @@ private slots:
     {
         QCOMPARE(ctl(dir.path(), {"script", dir.filePath("catalogue.sql")}).exitCode, 0);
         QCOMPARE(ctl(dir.path(), {"put", "WORKSTATION.NUMBER", "3"}).exitCode, 0);
-        const Run added = ctl(dir.path(), {"add-patient", "--last", "smith", "--first", "john", "--bdate", "03/04/1980",
-                                           "--ins", "MCARE", "--proc", "GLU", "--proc", "BUN"});
+        const Run added = ctl(dir.path(), {"add-patient", "--last", "smith", "--first", "john", "--bdate",
+                                           "03/04/1980", "--ins", "MCARE", "--proc", "GLU", "--proc", "BUN"});
         QVERIFY2(added.exitCode == 0, qPrintable(added.err));
         const QRegularExpression line("^LABID=(\\d+) RLABID=(\\w{8}) AGE=(\\d+) AGEU=Y PAYERID=00973\n$");
         QVERIFY2(line.match(added.out).hasMatch(), qPrintable(added.out));
 
-        const Run unknown = ctl(dir.path(), {"add-patient", "--last", "DOE", "--first", "J", "--bdate", "01/01/1990",
-                                             "--proc", "NOPE"});
+        const Run unknown = ctl(dir.path(), {"add-patient", "--last", "DOE", "--first", "J", "--bdate",
+                                             "01/01/1990", "--proc", "NOPE"});
         QCOMPARE(unknown.exitCode, 1);
         QVERIFY(unknown.err.contains("Procedure NOT FOUND: NOPE"));
 
-        const Run incomplete = ctl(dir.path(), {"add-patient", "--last", "DOE", "--first", "J", "--proc", "GLU"});
+        const Run incomplete =
+            ctl(dir.path(), {"add-patient", "--last", "DOE", "--first", "J", "--proc", "GLU"});
         QCOMPARE(incomplete.exitCode, 1);
-        QVERIFY(incomplete.err.contains("Incomplete Demographics Information: Check Name, Birth Date or Age"));
+        QVERIFY(
+            incomplete.err.contains("Incomplete Demographics Information: Check Name, Birth Date or Age"));
 
-        const Run badDate = ctl(dir.path(), {"add-patient", "--last", "DOE", "--first", "J", "--bdate", "02/29/2023"});
+        const Run badDate =
+            ctl(dir.path(), {"add-patient", "--last", "DOE", "--first", "J", "--bdate", "02/29/2023"});
         QCOMPARE(badDate.exitCode, 1);
         QVERIFY(badDate.err.contains("not a birth date"));
 

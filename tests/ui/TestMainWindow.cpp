@@ -88,8 +88,8 @@ private slots:
         // commands of later versions are there but cannot be pressed
         for (const char* name : {"btCorrect", "btHelp"})
             QVERIFY2(!f->widget<QPushButton>(name)->isEnabled(), name);
-        for (const char* name : {"btNewBatch", "btOrders", "btOrderBC", "btSendBatch", "btSampleBag", "btFind",
-                                 "brBarcode", "brPrinter", "btSettings", "btClose"})
+        for (const char* name : {"btNewBatch", "btOrders", "btOrderBC", "btSendBatch", "btSampleBag",
+                                 "btFind", "brBarcode", "brPrinter", "btSettings", "btClose"})
             QVERIFY2(f->widget<QPushButton>(name)->isEnabled(), name);
         QVERIFY(!f->widget<QPushButton>("btnPrices")->isVisible());
         QVERIFY(!f->widget<QLabel>("WebURL")->isVisible());

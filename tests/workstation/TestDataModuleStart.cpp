@@ -12,8 +12,9 @@
 namespace {
 bool hasColumn(Database& db, const QString& table, const QString& column)
 {
-    return db.scalar("select count(*) from rdb$relation_fields where rdb$relation_name=? and rdb$field_name=?",
-                     {table, column})
+    return db.scalar(
+                 "select count(*) from rdb$relation_fields where rdb$relation_name=? and rdb$field_name=?",
+                 {table, column})
                .toInt() > 0;
 }
 
@@ -27,7 +28,7 @@ QString startError(TempWorkstation& ws)
     }
     return QString();
 }
-}
+} // namespace
 
 class TestDataModuleStart : public QObject
 {
@@ -109,7 +110,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("no SERVER entry") << QByteArray("DATABASE=x\r\n") << "names no database";
         QTest::newRow("unreadable") << QByteArray() << "Cannot read";
-        QTest::newRow("missing file named") << QByteArray("SERVER=/nonexistent/X.FDB\r\n") << "/nonexistent/X.FDB";
+        QTest::newRow("missing file named")
+            << QByteArray("SERVER=/nonexistent/X.FDB\r\n") << "/nonexistent/X.FDB";
     }
     void badServerTxtStopsAtTheConnection()
     {
@@ -155,7 +157,8 @@ private slots:
             QSKIP("no test Firebird server; run through ./test.sh");
         }
         TempWorkstation ws;
-        const QString shared = QDir(qEnvironmentVariable("FIELDPOST_TEST_FBSERVER_DIR")).filePath("SHARED.FDB");
+        const QString shared =
+            QDir(qEnvironmentVariable("FIELDPOST_TEST_FBSERVER_DIR")).filePath("SHARED.FDB");
         QFile::remove(shared);
         DatabaseFile::create(shared, DatabaseConfig::login(ProgramFolder(ws.path())));
         TestData::writeFile(ws.filePath("SERVER.TXT"), ("SERVER=" + server + ":" + shared + "\r\n").toUtf8());
@@ -164,8 +167,9 @@ private slots:
         QVERIFY(dm.SchemaUpgraded);
         QVERIFY(!hasColumn(dm.database(), "PATFILE", "INSID"));
         dm.settings().PutSetting("USER.NAME", "SHARED CLINIC");
-        QCOMPARE(dm.database().scalar("select mon$remote_protocol from mon$attachments "
-                                      "where mon$attachment_id = current_connection")
+        QCOMPARE(dm.database()
+                     .scalar("select mon$remote_protocol from mon$attachments "
+                             "where mon$attachment_id = current_connection")
                      .toString()
                      .trimmed(),
                  QString("TCPv4"));

@@ -1,7 +1,7 @@
 #include "tools/fieldpostctl/Command.h"
 
-#include "workstation/TDM.h"
 #include "base/Errors.h"
+#include "workstation/TDM.h"
 
 #include <cstdio>
 

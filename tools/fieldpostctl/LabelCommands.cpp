@@ -1,10 +1,10 @@
 #include "tools/fieldpostctl/Command.h"
 
-#include "workstation/TDM.h"
 #include "base/Errors.h"
 #include "print/BagLabels.h"
 #include "print/LabelPreview.h"
 #include "print/PatientLabelPrinter.h"
+#include "workstation/TDM.h"
 
 #include <QImage>
 

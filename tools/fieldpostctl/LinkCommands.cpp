@@ -1,9 +1,9 @@
 #include "tools/fieldpostctl/Command.h"
 
-#include "workstation/TDM.h"
 #include "base/Errors.h"
 #include "base/NoticeLog.h"
 #include "link/RemoteLink.h"
+#include "workstation/TDM.h"
 
 namespace {
 // Tabs and line breaks inside a value would break the one-line-per-row output.
@@ -16,9 +16,8 @@ class CommandLink
 {
 public:
     explicit CommandLink(CommandContext& context)
-        : m_dm(context.workstation()),
-          m_link(LinkSetup{m_dm.programFolder(), m_dm.settings(), m_notices, m_dm.clock(), m_dm.account(),
-                           m_dm.LogEnabled})
+        : m_dm(context.workstation()), m_link(LinkSetup{m_dm.programFolder(), m_dm.settings(), m_notices,
+                                                        m_dm.clock(), m_dm.account(), m_dm.LogEnabled})
     {
     }
     RemoteLink& link() { return m_link; }
@@ -64,13 +63,15 @@ int remoteQuery(CommandContext& context)
     out.flush();
     return 0;
 }
-}
+} // namespace
 
 QList<Command> linkCommands()
 {
     return {
-        {QStringLiteral("ping"), QStringLiteral("ping  (prints the service URL of the first server that answers)"), ping},
+        {QStringLiteral("ping"),
+         QStringLiteral("ping  (prints the service URL of the first server that answers)"), ping},
         {QStringLiteral("remote-query"),
-         QStringLiteral("remote-query SQL  (runs SQL on the laboratory's database; tab-separated rows)"), remoteQuery},
+         QStringLiteral("remote-query SQL  (runs SQL on the laboratory's database; tab-separated rows)"),
+         remoteQuery},
     };
 }

@@ -1,9 +1,9 @@
 #include "tools/fieldpostctl/Command.h"
 
-#include "workstation/TDM.h"
 #include "base/Errors.h"
 #include "orders/ListSnapshot.h"
 #include "orders/OrderDocument.h"
+#include "workstation/TDM.h"
 
 #include <cstdio>
 

@@ -1,9 +1,9 @@
 #include "tools/fieldpostctl/Command.h"
 
-#include "workstation/TDM.h"
 #include "base/Errors.h"
 #include "base/NoticeLog.h"
 #include "store/ScriptRunner.h"
+#include "workstation/TDM.h"
 
 #include <QFile>
 #include <QHash>
@@ -24,13 +24,14 @@ PatientArguments parsePatientArguments(const QStringList& args)
 {
     // option -> PATFILE column
     static const QHash<QString, QString> columns = {
-        {"--last", "PLAST"},       {"--first", "PNAME"}, {"--sex", "SEX"},   {"--physician", "PHYSICIAN"},
+        {"--last", "PLAST"},      {"--first", "PNAME"}, {"--sex", "SEX"},  {"--physician", "PHYSICIAN"},
         {"--exlabid", "EXLABID"}, {"--phone", "SS"},    {"--ins", "INSID"}};
     PatientArguments parsed;
     for (int i = 0; i < args.size(); i += 2) {
         const QString& option = args[i];
         if (i + 1 >= args.size())
-            throw FieldpostError(QStringLiteral("%1 needs a value; usage: fieldpostctl %2").arg(option, kAddPatientUsage));
+            throw FieldpostError(
+                QStringLiteral("%1 needs a value; usage: fieldpostctl %2").arg(option, kAddPatientUsage));
         const QString& value = args[i + 1];
         if (option == QLatin1String("--proc"))
             parsed.procedures.append(value);
@@ -39,10 +40,12 @@ PatientArguments parsePatientArguments(const QStringList& args)
         else if (columns.contains(option))
             parsed.fields.insert(columns.value(option), value.toUpper());
         else
-            throw FieldpostError(QStringLiteral("unknown option %1; usage: fieldpostctl %2").arg(option, kAddPatientUsage));
+            throw FieldpostError(
+                QStringLiteral("unknown option %1; usage: fieldpostctl %2").arg(option, kAddPatientUsage));
     }
     if (!parsed.fields.contains("PLAST") || !parsed.fields.contains("PNAME"))
-        throw FieldpostError(QStringLiteral("--last and --first are required; usage: fieldpostctl %1").arg(kAddPatientUsage));
+        throw FieldpostError(
+            QStringLiteral("--last and --first are required; usage: fieldpostctl %1").arg(kAddPatientUsage));
     return parsed;
 }
 
@@ -72,13 +75,15 @@ int addPatient(CommandContext& context)
     for (const QString& code : patient.procedures) {
         records.AddProcedure(code);
         if (context.notices().lines().size() > noticesBefore)
-            throw FieldpostError(QStringLiteral("%1 (the patient was saved; %2 and the codes after it were not "
-                                                "attached)")
-                                     .arg(context.notices().lastNotice(), code));
+            throw FieldpostError(
+                QStringLiteral("%1 (the patient was saved; %2 and the codes after it were not "
+                               "attached)")
+                    .arg(context.notices().lastNotice(), code));
     }
     const Dataset& pats = records.tbPats;
-    context.out() << "LABID=" << pats.text("LABID") << " RLABID=" << pats.text("RLABID") << " AGE=" << pats.text("AGE")
-                  << " AGEU=" << pats.text("AGEU") << " PAYERID=" << pats.text("PAYERID") << Qt::endl;
+    context.out() << "LABID=" << pats.text("LABID") << " RLABID=" << pats.text("RLABID")
+                  << " AGE=" << pats.text("AGE") << " AGEU=" << pats.text("AGEU")
+                  << " PAYERID=" << pats.text("PAYERID") << Qt::endl;
     return 0;
 }
 
@@ -99,7 +104,7 @@ int runScript(CommandContext& context)
     ScriptRunner(context.workstation().database()).run(QString::fromUtf8(file.readAll()), path);
     return 0;
 }
-}
+} // namespace
 
 QList<Command> recordCommands()
 {

@@ -1,10 +1,10 @@
 #include "tools/fieldpostctl/Command.h"
 
-#include "workstation/TDM.h"
 #include "base/Errors.h"
 #include "import/rules/DefaultRules.h"
 #include "import/rules/RuleFile.h"
 #include "import/rules/ValidationRules.h"
+#include "workstation/TDM.h"
 
 namespace {
 

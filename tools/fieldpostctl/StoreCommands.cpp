@@ -1,8 +1,8 @@
 #include "tools/fieldpostctl/Command.h"
 
-#include "workstation/TDM.h"
 #include "store/DatabaseConfig.h"
 #include "store/DatabaseFile.h"
+#include "workstation/TDM.h"
 
 namespace {
 QString yesNo(bool value)
@@ -49,7 +49,7 @@ int put(CommandContext& context)
     context.workstation().settings().PutSetting(key, value);
     return 0;
 }
-}
+} // namespace
 
 QList<Command> storeCommands()
 {

@@ -38,7 +38,7 @@ void fail(const QString& message)
 {
     std::fprintf(stderr, "fieldpostctl: %s\n", qPrintable(QString(message).replace(u'\n', u' ')));
 }
-}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -73,7 +73,8 @@ int main(int argc, char** argv)
         if (command.name != name)
             continue;
         try {
-            CommandContext context(home.isEmpty() ? ProgramFolder::fromEnvironment() : ProgramFolder(home), args);
+            CommandContext context(home.isEmpty() ? ProgramFolder::fromEnvironment() : ProgramFolder(home),
+                                   args);
             return command.run(context);
         } catch (const FieldpostError& e) {
             fail(e.message());

@@ -3,14 +3,14 @@
 #include "base/Errors.h"
 
 #include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
 #include <netinet/in.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <cerrno>
-#include <cstring>
 
 namespace {
 constexpr qsizetype kMaxHeader = 64 * 1024;
@@ -31,14 +31,22 @@ QString sslError()
 QByteArray reasonOf(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 411: return "Length Required";
-    case 413: return "Payload Too Large";
-    default: return status >= 500 ? "Server Error" : "Status";
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 411:
+        return "Length Required";
+    case 413:
+        return "Payload Too Large";
+    default:
+        return status >= 500 ? "Server Error" : "Status";
     }
 }
 
@@ -83,7 +91,8 @@ bool readHeader(SSL* ssl, QByteArray& buffer, qsizetype& headerEnd)
 
 void respond(SSL* ssl, const HttpExchange& exchange)
 {
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(exchange.status) + ' ' + reasonOf(exchange.status) + "\r\n";
+    QByteArray head =
+        "HTTP/1.1 " + QByteArray::number(exchange.status) + ' ' + reasonOf(exchange.status) + "\r\n";
     head += "Content-Type: " + exchange.contentType + "\r\n";
     head += "Content-Length: " + QByteArray::number(exchange.answer.size()) + "\r\n";
     for (const auto& [name, value] : exchange.answerHeaders)
@@ -99,7 +108,7 @@ void plainAnswer(HttpExchange& exchange, int status, const QByteArray& text)
     exchange.contentType = "text/plain";
     exchange.answer = text;
 }
-}
+} // namespace
 
 QByteArray HttpExchange::header(const QByteArray& name) const
 {
@@ -119,7 +128,8 @@ HttpsServer::HttpsServer(const QString& certificateFile, const QString& keyFile,
     if (SSL_CTX_use_certificate_chain_file(context, certificateFile.toLocal8Bit().constData()) != 1 ||
         SSL_CTX_use_PrivateKey_file(context, keyFile.toLocal8Bit().constData(), SSL_FILETYPE_PEM) != 1 ||
         SSL_CTX_check_private_key(context) != 1)
-        throw FieldpostError(QStringLiteral("Cannot use the server certificate %1: %2").arg(certificateFile, sslError()));
+        throw FieldpostError(
+            QStringLiteral("Cannot use the server certificate %1: %2").arg(certificateFile, sslError()));
 }
 
 HttpsServer::~HttpsServer()
@@ -197,7 +207,8 @@ void HttpsServer::serve(int socket)
             for (qsizetype i = 1; i < lines.size(); ++i) {
                 const qsizetype colon = lines[i].indexOf(':');
                 if (colon > 0)
-                    exchange.headers.append({lines[i].left(colon).trimmed(), lines[i].mid(colon + 1).trimmed()});
+                    exchange.headers.append(
+                        {lines[i].left(colon).trimmed(), lines[i].mid(colon + 1).trimmed()});
             }
             bool lengthOk = true;
             const QByteArray lengthText = exchange.header("Content-Length");
@@ -210,7 +221,8 @@ void HttpsServer::serve(int socket)
             } else if (!lengthOk || length < 0 || length > kMaxBody) {
                 plainAnswer(exchange, 413, "Body length not acceptable.");
             } else {
-                if (exchange.header("Expect").compare("100-continue", Qt::CaseInsensitive) == 0 && body.size() < length)
+                if (exchange.header("Expect").compare("100-continue", Qt::CaseInsensitive) == 0 &&
+                    body.size() < length)
                     writeAll(ssl, "HTTP/1.1 100 Continue\r\n\r\n");
                 if (readUntil(ssl, body, length)) {
                     exchange.body = body.left(length);

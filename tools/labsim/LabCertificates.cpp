@@ -13,9 +13,11 @@ void LabCertificates::openssl(const QStringList& arguments) const
     QProcess process;
     process.setWorkingDirectory(m_folder);
     process.start(QStringLiteral("openssl"), arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        throw FieldpostError(QStringLiteral("openssl %1 failed: %2")
-                                 .arg(arguments.value(0), QString::fromLocal8Bit(process.readAllStandardError()).trimmed()));
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        throw FieldpostError(
+            QStringLiteral("openssl %1 failed: %2")
+                .arg(arguments.value(0), QString::fromLocal8Bit(process.readAllStandardError()).trimmed()));
 }
 
 void LabCertificates::ensure()
@@ -25,8 +27,8 @@ void LabCertificates::ensure()
     const QString caKey = m_folder + QLatin1String("/ca-key.pem");
     const QString request = m_folder + QLatin1String("/server.csr");
     const QString extensions = m_folder + QLatin1String("/server.ext");
-    openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", caKey, "-out", caFile(), "-days", "3650",
-             "-subj", "/O=Labsim/CN=Labsim Test CA", "-addext", "basicConstraints=critical,CA:TRUE",
+    openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", caKey, "-out", caFile(), "-days",
+             "3650", "-subj", "/O=Labsim/CN=Labsim Test CA", "-addext", "basicConstraints=critical,CA:TRUE",
              "-addext", "keyUsage=critical,keyCertSign,cRLSign"});
     openssl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", keyFile(), "-out", request, "-subj",
              "/O=Labsim/CN=127.0.0.1"});

@@ -71,14 +71,15 @@ private:
     Database& m_db;
     bool m_done = false;
 };
-}
+} // namespace
 
 LabDatabase::LabDatabase(const QString& path, const QDate& today)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (!QFileInfo::exists(absolute))
         create(absolute, today);
-    m_db = std::make_unique<Database>(absolute, DatabaseConfig::login(ProgramFolder(QFileInfo(absolute).path())));
+    m_db = std::make_unique<Database>(absolute,
+                                      DatabaseConfig::login(ProgramFolder(QFileInfo(absolute).path())));
     m_db->open();
 }
 
@@ -89,7 +90,8 @@ void LabDatabase::create(const QString& path, const QDate& today)
     try {
         Database db(path, login);
         db.open();
-        ScriptRunner(db).run(readResource(QStringLiteral(":/labsim/lab-schema.sql")), QStringLiteral("lab schema"));
+        ScriptRunner(db).run(readResource(QStringLiteral(":/labsim/lab-schema.sql")),
+                             QStringLiteral("lab schema"));
         Transaction transaction(db);
         LabSeed::fill(db, today);
         transaction.commit();
@@ -127,7 +129,8 @@ void LabDatabase::runScript(const QString& script)
 
 bool LabDatabase::accountExists(qlonglong account)
 {
-    return m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM LABACCOUNTS WHERE ACCOUNT=?"), {account}).toInt() > 0;
+    return m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM LABACCOUNTS WHERE ACCOUNT=?"), {account})
+               .toInt() > 0;
 }
 
 LabDatabase::Receipt LabDatabase::storeOrder(qlonglong account, const QString& orderId, MemoryTable& rows,
@@ -135,7 +138,8 @@ LabDatabase::Receipt LabDatabase::storeOrder(qlonglong account, const QString& o
 {
     Receipt receipt;
     const QVariant known = m_db->scalar(
-        QStringLiteral("SELECT CONFIRMATION_ID FROM WEB_REMOTE_ORDERS WHERE ACCOUNT=? AND ORDER_ID=?"), {account, orderId});
+        QStringLiteral("SELECT CONFIRMATION_ID FROM WEB_REMOTE_ORDERS WHERE ACCOUNT=? AND ORDER_ID=?"),
+        {account, orderId});
     if (known.isValid()) {
         receipt.confirmation = known.toInt();
         receipt.repeated = true;
@@ -146,23 +150,29 @@ LabDatabase::Receipt LabDatabase::storeOrder(qlonglong account, const QString& o
     };
     Transaction transaction(*m_db);
     for (bool more = rows.first(); more; more = rows.next()) {
-        const int labId = m_db->scalar(QStringLiteral("SELECT GEN_ID(LAB_NUMBERS, 1) FROM RDB$DATABASE")).toInt();
-        m_db->exec(QStringLiteral("INSERT INTO PATFILE (LABID, NAME, SEX, BDATE, AGE, AGEU, ACCOUNT, PHYSICIAN, WDATE, "
-                                  "EXLABID, INSID, MEMBERID, DRAWNDATE) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+        const int labId =
+            m_db->scalar(QStringLiteral("SELECT GEN_ID(LAB_NUMBERS, 1) FROM RDB$DATABASE")).toInt();
+        m_db->exec(QStringLiteral(
+                       "INSERT INTO PATFILE (LABID, NAME, SEX, BDATE, AGE, AGEU, ACCOUNT, PHYSICIAN, WDATE, "
+                       "EXLABID, INSID, MEMBERID, DRAWNDATE) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
                    {labId, cell("PATNAME"), cell("SEX"), cell("BDATE"), cell("AGE"), cell("AGEU"), account,
-                    cell("PHYSICIAN"), cell("WDATE"), cell("RLABID"), cell("INSID"), cell("MEMBERID"), cell("WDATE")});
+                    cell("PHYSICIAN"), cell("WDATE"), cell("RLABID"), cell("INSID"), cell("MEMBERID"),
+                    cell("WDATE")});
         const QStringList codes = cell("PROCS").toString().split(u'|', Qt::SkipEmptyParts);
         for (const QString& code : codes) {
-            m_db->exec(QStringLiteral("INSERT INTO PATFILEDAILY (LABID, GENERICCODE, ACCOUNT, WDATE) VALUES (?,?,?,?)"),
+            m_db->exec(QStringLiteral(
+                           "INSERT INTO PATFILEDAILY (LABID, GENERICCODE, ACCOUNT, WDATE) VALUES (?,?,?,?)"),
                        {labId, code.trimmed(), account, cell("WDATE")});
         }
         ++receipt.patients;
     }
     receipt.confirmation =
-        confirmation ? *confirmation
-                     : m_db->scalar(QStringLiteral("SELECT GEN_ID(CONFIRMATIONS, 1) FROM RDB$DATABASE")).toInt();
-    m_db->exec(QStringLiteral("INSERT INTO WEB_REMOTE_ORDERS (ACCOUNT, ORDER_ID, CONFIRMATION_ID, RECEIVED, PATIENTS) "
-                              "VALUES (?, ?, ?, CURRENT_TIMESTAMP, ?)"),
+        confirmation
+            ? *confirmation
+            : m_db->scalar(QStringLiteral("SELECT GEN_ID(CONFIRMATIONS, 1) FROM RDB$DATABASE")).toInt();
+    m_db->exec(QStringLiteral(
+                   "INSERT INTO WEB_REMOTE_ORDERS (ACCOUNT, ORDER_ID, CONFIRMATION_ID, RECEIVED, PATIENTS) "
+                   "VALUES (?, ?, ?, CURRENT_TIMESTAMP, ?)"),
                {account, orderId, receipt.confirmation, receipt.patients});
     transaction.commit();
     return receipt;

@@ -9,9 +9,9 @@
 
 #include <QMetaObject>
 #include <QRegularExpression>
-#include <openssl/crypto.h>
 #include <chrono>
 #include <cstdio>
+#include <openssl/crypto.h>
 #include <thread>
 
 namespace {
@@ -43,7 +43,7 @@ QString oneLine(QString text)
 {
     return text.replace(u'\n', u' ').replace(u'\r', u' ');
 }
-}
+} // namespace
 
 LabService::LabService(LabServiceConfig config, LabDatabase& database, QObject* databaseThreadContext)
     : m_config(std::move(config)), m_database(database), m_databaseThreadContext(databaseThreadContext)
@@ -88,7 +88,8 @@ void LabService::handle(HttpExchange& exchange)
         exchange.answer = serverList(path.size() == kFirstDownListPath.size());
         return;
     }
-    static const QRegularExpression faultPrefix(QStringLiteral("^/fault/([a-z0-9]+)(?:/sql/([A-Za-z0-9_$.]+))?(/.*)$"));
+    static const QRegularExpression faultPrefix(
+        QStringLiteral("^/fault/([a-z0-9]+)(?:/sql/([A-Za-z0-9_$.]+))?(/.*)$"));
     QString rest = path;
     QString fault;
     if (const auto match = faultPrefix.match(path); match.hasMatch()) {
@@ -107,7 +108,8 @@ void LabService::handle(HttpExchange& exchange)
     }
     if (!authorized(exchange)) {
         answer(exchange, 401, QStringLiteral("The web service needs its user and password."));
-        exchange.answerHeaders.append(qMakePair(QByteArray("WWW-Authenticate"), QByteArray("Basic realm=\"labsim\"")));
+        exchange.answerHeaders.append(
+            qMakePair(QByteArray("WWW-Authenticate"), QByteArray("Basic realm=\"labsim\"")));
         return;
     }
     serveVerb(exchange, rest.mid(service.size()), fault);
@@ -121,13 +123,15 @@ void LabService::serveVerb(HttpExchange& exchange, const QString& verb, QString 
         answer(exchange, 200, QStringLiteral("ACK"));
         return;
     }
-    const bool known = verb == QLatin1String("SELECT") || verb == QLatin1String("SCRIPT") || verb == QLatin1String("ORDER");
+    const bool known =
+        verb == QLatin1String("SELECT") || verb == QLatin1String("SCRIPT") || verb == QLatin1String("ORDER");
     if (!known) {
         answer(exchange, 404, QStringLiteral("Unknown verb %1.").arg(verb));
         return;
     }
     if (!(isPost || (isGet && verb == QLatin1String("SELECT")))) {
-        answer(exchange, 405, QStringLiteral("%1 does not take %2.").arg(verb, QString::fromLatin1(exchange.method)));
+        answer(exchange, 405,
+               QStringLiteral("%1 does not take %2.").arg(verb, QString::fromLatin1(exchange.method)));
         return;
     }
     // Switches of one verb: the other verbs are served as usual behind them.
@@ -236,10 +240,11 @@ void LabService::order(HttpExchange& exchange, const OrderFault& orderFault)
     }
     MemoryTable rows;
     try {
-        rows.loadXml(Gzip::decompress(QByteArray::fromBase64(field(fields, QStringLiteral("ORDER")).toLatin1(),
-                                                             QByteArray::AbortOnBase64DecodingErrors)));
+        rows.loadXml(Gzip::decompress(QByteArray::fromBase64(
+            field(fields, QStringLiteral("ORDER")).toLatin1(), QByteArray::AbortOnBase64DecodingErrors)));
     } catch (const FieldpostError& e) {
-        answer(exchange, 400, QStringLiteral("The ORDER field is not a packed order document: ") + e.message());
+        answer(exchange, 400,
+               QStringLiteral("The ORDER field is not a packed order document: ") + e.message());
         return;
     }
     LabDatabase::Receipt receipt;
@@ -264,8 +269,9 @@ void LabService::order(HttpExchange& exchange, const OrderFault& orderFault)
         return;
     }
     answer(exchange, 200,
-           receipt.repeated ? QStringLiteral("ORDER %1 RECEIVED BEFORE\r\n").arg(orderId)
-                            : QStringLiteral("ORDER %1 RECEIVED\r\nPATIENTS %2\r\n").arg(orderId).arg(receipt.patients));
+           receipt.repeated
+               ? QStringLiteral("ORDER %1 RECEIVED BEFORE\r\n").arg(orderId)
+               : QStringLiteral("ORDER %1 RECEIVED\r\nPATIENTS %2\r\n").arg(orderId).arg(receipt.patients));
 }
 
 void LabService::echo(HttpExchange& exchange)
@@ -282,9 +288,10 @@ void LabService::echo(HttpExchange& exchange)
     table.appendRow({QString::fromLatin1(exchange.method), QString::fromLatin1(exchange.target),
                      QString::fromLatin1(exchange.header("Content-Type")),
                      QString::fromLatin1(exchange.header("Content-Length")),
-                     QString::fromLatin1(exchange.header("User-Agent")), QString::fromLatin1(exchange.header("Accept")),
-                     QString::fromLatin1(exchange.header("Connection")), QString::fromLatin1(exchange.header("Expect")),
-                     exchange.body});
+                     QString::fromLatin1(exchange.header("User-Agent")),
+                     QString::fromLatin1(exchange.header("Accept")),
+                     QString::fromLatin1(exchange.header("Connection")),
+                     QString::fromLatin1(exchange.header("Expect")), exchange.body});
     exchange.contentType = "application/octet-stream";
     exchange.answer = Gzip::compress(table.toXml());
 }

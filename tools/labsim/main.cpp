@@ -14,10 +14,10 @@
 #include <QDate>
 #include <QDir>
 #include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <csignal>
 #include <cstdio>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -92,7 +92,7 @@ void handleStopSignals()
     // A client that gave up waiting must not end the server when it writes the late answer.
     std::signal(SIGPIPE, SIG_IGN);
 }
-}
+} // namespace
 
 int main(int argc, char** argv)
 {
