@@ -38,5 +38,10 @@ for service in tests/services/*.sh; do
   source "$service"
 done
 
+# The embedded engine's lock files stay with this run, so a test run never waits on (or is
+# frozen by) another program's engine on this machine.
+export FIREBIRD_LOCK="$FIELDPOST_TEST_RUN/engine-lock"
+mkdir -p "$FIREBIRD_LOCK"
+
 cd "${FIELDPOST_BUILD_DIR:-$root/build}"
 ctest --output-on-failure -j"$(nproc)" "$@"
