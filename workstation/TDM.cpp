@@ -205,13 +205,12 @@ void TDM::DataModuleCreate()
          }},
         {13, "proxy settings", [&] { m_link->proxy().ApplyProxySettings(); }},
         {14, "insurer list", [&] { m_insurers.writeTo(m_folder.path() + QLatin1String("InsList.INI")); }},
+        // the link loaded DebugFile.txt when it was created, so the log grows across runs
         {15, "activity log switch",
          [&] {
              LogEnabled = !m_arguments.isEmpty() && !m_arguments.front().isEmpty();
              m_link->activityLog().setEnabled(LogEnabled);
          }},
-        // the link loaded DebugFile.txt when it was created, so the log grows across runs
-        {16, "activity log", [] {}},
     };
     for (const StartupStep& step : steps) {
         try {
