@@ -3,13 +3,11 @@
 #include "base/Errors.h"
 #include "base/MemoryTable.h"
 #include "base/Prompter.h"
+#include "base/TextFile.h"
 #include "link/RemoteLink.h"
 #include "orders/OrderDocument.h"
 #include "store/Account.h"
 #include "store/Settings.h"
-
-#include <QFile>
-#include <QSaveFile>
 
 namespace {
 // A text file as lines (CR, LF or CR LF end a line), each put back with CR LF.
@@ -30,21 +28,6 @@ QByteArray withCrLf(const QByteArray& text)
     return lines;
 }
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FieldpostError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-    return file.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw FieldpostError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-}
-
 QString quoted(const QString& text)
 {
     return u'\'' + QString(text).replace(u'\'', QLatin1String("''")) + u'\'';
@@ -63,14 +46,14 @@ bool OrderSubmission::PostOrder(const QString& orderId)
     if (!m_link.beginCall())
         return false;
     const QByteArray document =
-        withCrLf(readFile(m_folder.filePath(QLatin1String(OrderDocument::kFileName))));
+        withCrLf(TextFile::readBytes(m_folder.filePath(QLatin1String(OrderDocument::kFileName))));
     HttpRequest& request = m_link.rq();
     request.Clear();
     request.AddFormField(QStringLiteral("ACCOUNT"), m_account.number);
     request.AddFormField(QStringLiteral("ID"), orderId);
     request.AddFormField(QStringLiteral("ORDER"), RemoteLink::PackText(document));
     request.AddFormField(QStringLiteral("DB"), RemoteLink::DbLocator());
-    writeFile(sentFilePath(), document);
+    TextFile::writeBytes(sentFilePath(), document);
     m_link.LogActivity(QStringLiteral("ORDER"), orderId);
     m_confirmationText.clear();
     // from here the laboratory may hold the list even when its answer never arrives
@@ -81,7 +64,7 @@ bool OrderSubmission::PostOrder(const QString& orderId)
         return false;
     }
     m_link.setRemoteOk(true);
-    writeFile(m_folder.filePath(QLatin1String(kAnswerFileName)), withCrLf(answer.body));
+    TextFile::writeBytes(m_folder.filePath(QLatin1String(kAnswerFileName)), withCrLf(answer.body));
     return true;
 }
 

@@ -2,11 +2,11 @@
 
 #include "base/AnsiText.h"
 #include "base/Errors.h"
+#include "base/TextFile.h"
 #include "store/Database.h"
 
 #include <QDate>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSqlRecord>
 
 namespace {
@@ -98,10 +98,6 @@ PatientText::Result PatientText::BuildPatientText(int labId)
 
 void PatientText::writeInspection(const QStringList& lines) const
 {
-    const QString path = m_folder.filePath(QLatin1String(kInspectionFile));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(AnsiText::encode(lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n"))) < 0 ||
-        !file.commit())
-        throw FieldpostError(QStringLiteral("\"%1\" could not be written: %2").arg(path, file.errorString()));
+    TextFile::write(m_folder.filePath(QLatin1String(kInspectionFile)),
+                    lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n"));
 }
