@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QUrl>
+#include <cstring>
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>
@@ -63,6 +65,11 @@ struct ListDeleter
 {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
+
+QString proxyRefused()
+{
+    return QStringLiteral("The proxy refused its user and password (HTTP 407): check the proxy settings.");
+}
 
 curl_off_t bytesMoved(CURL* easy)
 {
@@ -233,6 +240,11 @@ HttpResult HttpClient::outcome(Transfer& transfer, const QString& url) const
 {
     HttpResult result;
     curl_easy_getinfo(transfer.handle(), CURLINFO_RESPONSE_CODE, &result.status);
+    if (result.status >= 300 && result.status < 400) {
+        const char* location = nullptr;
+        curl_easy_getinfo(transfer.handle(), CURLINFO_REDIRECT_URL, &location);
+        result.redirect = QString::fromUtf8(location);
+    }
     if (transfer.stalled) {
         result.error = QStringLiteral("No answer from %1 within %2 ms.").arg(url).arg(m_timeoutMs);
     } else if (transfer.overdue) {
@@ -245,13 +257,64 @@ HttpResult HttpClient::outcome(Transfer& transfer, const QString& url) const
     } else if (transfer.answer.outOfMemory) {
         result.error = QStringLiteral("The answer of %1 does not fit in memory.").arg(url);
     } else if (transfer.code != CURLE_OK) {
-        const QString detail = transfer.errorText[0] ? QString::fromLocal8Bit(transfer.errorText)
-                                                     : QString::fromLatin1(curl_easy_strerror(transfer.code));
-        result.error = QStringLiteral("%1: %2").arg(url, detail);
+        result.error = transferFailure(transfer, url);
     } else if (result.status >= 400) {
-        result.error = QStringLiteral("%1 answered HTTP status %2.").arg(url).arg(result.status);
+        result.error = statusFailure(result, url);
     } else {
         result.ok = true;
     }
     return result;
+}
+
+QString HttpClient::transferFailure(Transfer& transfer, const QString& url) const
+{
+    const QUrl address(url);
+    const QString server =
+        address.port() > 0 ? QStringLiteral("%1:%2").arg(address.host()).arg(address.port()) : address.host();
+    const QString detail = transfer.errorText[0] ? QString::fromLocal8Bit(transfer.errorText)
+                                                 : QString::fromLatin1(curl_easy_strerror(transfer.code));
+    long proxyStatus = 0;
+    curl_easy_getinfo(transfer.handle(), CURLINFO_HTTP_CONNECTCODE, &proxyStatus);
+    if (proxyStatus == 407)
+        return proxyRefused();
+    switch (transfer.code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return QStringLiteral("The server name %1 is not known (%2).").arg(address.host(), url);
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return QStringLiteral("The proxy server name is not known: check the proxy settings.");
+    case CURLE_COULDNT_CONNECT: {
+        long osError = 0;
+        curl_easy_getinfo(transfer.handle(), CURLINFO_OS_ERRNO, &osError);
+        const QString why = osError ? QString::fromLocal8Bit(std::strerror(int(osError))) : detail;
+        return QStringLiteral("The server %1 cannot be reached: %2.").arg(server, why);
+    }
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral("No answer from %1 within %2 ms.").arg(url).arg(m_timeoutMs);
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return QStringLiteral(
+                   "The certificate of the server %1 is not trusted (%2). If the laboratory uses a "
+                   "certificate authority of its own, name its file in the setting WEB.CAFILE.")
+            .arg(server, detail);
+    case CURLE_SSL_CACERT_BADFILE:
+        return QStringLiteral("The certificate authority file %1 (setting WEB.CAFILE) cannot be read.")
+            .arg(QString::fromLocal8Bit(transfer.caFile));
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        if (!m_user.isEmpty() && address.scheme() == QLatin1String("http"))
+            return QStringLiteral("%1 is refused: the service login is only sent over https.").arg(url);
+        return QStringLiteral("%1: %2").arg(url, detail);
+    default:
+        return QStringLiteral("%1: %2").arg(url, detail);
+    }
+}
+
+QString HttpClient::statusFailure(const HttpResult& result, const QString& url) const
+{
+    if (result.status == 401 && !m_user.isEmpty())
+        return QStringLiteral(
+                   "%1 refused the login of the user \"%2\" (HTTP 401): check the settings WEB.USER "
+                   "and WEB.PASSWORD.")
+            .arg(url, m_user);
+    if (result.status == 407)
+        return proxyRefused();
+    return QStringLiteral("%1 answered HTTP status %2.").arg(url).arg(result.status);
 }

@@ -15,8 +15,10 @@ struct HttpResult
     bool ok = false;
     long status = 0;
     QByteArray body;
-    // What went wrong, for logs and the administrator's tools; empty when ok.
+    // What went wrong, in words a person can act on; empty when ok.
     QString error;
+    // Where a 3xx answer points; the client never follows it.
+    QString redirect;
 };
 
 struct ProxyServer
@@ -72,6 +74,9 @@ private:
     // deadline passed.
     void perform(Transfer& transfer) const;
     HttpResult outcome(Transfer& transfer, const QString& url) const;
+    // Why libcurl gave up on the exchange.
+    QString transferFailure(Transfer& transfer, const QString& url) const;
+    QString statusFailure(const HttpResult& result, const QString& url) const;
 
     QString m_user;
     QString m_password;

@@ -1,7 +1,10 @@
 #include "link/LinkSettings.h"
 
+#include "base/ProgramFolder.h"
 #include "link/HttpClient.h"
 #include "store/Settings.h"
+
+#include <QDir>
 
 namespace LinkSettings {
 
@@ -21,9 +24,10 @@ void applyServiceLogin(const Settings& settings, HttpClient& client)
                           settings.GetSetting(kServicePassword, QStringLiteral("harbor*quillstone352")));
 }
 
-void applyCaFile(const Settings& settings, HttpClient& client)
+void applyCaFile(const Settings& settings, const ProgramFolder& folder, HttpClient& client)
 {
-    client.setCaFile(settings.GetSetting(kCaFile));
+    const QString file = settings.GetSetting(kCaFile).trimmed();
+    client.setCaFile(file.isEmpty() || QDir::isAbsolutePath(file) ? file : folder.filePath(file));
 }
 
 void applyLimits(const Settings& settings, HttpClient& client)

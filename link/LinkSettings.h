@@ -3,6 +3,7 @@
 #include <QString>
 
 class HttpClient;
+class ProgramFolder;
 class Settings;
 
 // The settings of the lab link that are not the proxy's: where the server list comes from, the
@@ -28,7 +29,8 @@ QString serverListUrl(const Settings& settings);
 QString repositoryUrl(const Settings& settings);
 // Service login and extra CA file for the service client.
 void applyServiceLogin(const Settings& settings, HttpClient& client);
-void applyCaFile(const Settings& settings, HttpClient& client);
+// A relative WEB.CAFILE names a file of the workstation folder, wherever the program was started.
+void applyCaFile(const Settings& settings, const ProgramFolder& folder, HttpClient& client);
 // The largest answer (bytes) and the longest request (seconds) a client accepts.
 void applyLimits(const Settings& settings, HttpClient& client);
 // The most sections of the server list that are read.

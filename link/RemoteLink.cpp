@@ -10,6 +10,14 @@
 
 #include <QRegularExpression>
 
+namespace {
+// The notice keeps its usual words on the first line; the reason follows for whoever must act.
+QString withReason(const QString& content, const QString& reason)
+{
+    return reason.isEmpty() ? content : content + u'\n' + reason;
+}
+} // namespace
+
 RemoteLink::RemoteLink(const LinkSetup& setup)
     : m_settings(setup.settings), m_prompter(setup.prompter), m_account(setup.account),
       m_log(setup.folder.filePath(QStringLiteral("DebugFile.txt")), setup.logEnabled, setup.account,
@@ -18,8 +26,8 @@ RemoteLink::RemoteLink(const LinkSetup& setup)
       m_proxy(setup.settings, m_web2)
 {
     LinkSettings::applyServiceLogin(m_settings, m_web2);
-    LinkSettings::applyCaFile(m_settings, m_web2);
-    LinkSettings::applyCaFile(m_settings, m_download.client());
+    LinkSettings::applyCaFile(m_settings, setup.folder, m_web2);
+    LinkSettings::applyCaFile(m_settings, setup.folder, m_download.client());
     LinkSettings::applyLimits(m_settings, m_web2);
     LinkSettings::applyLimits(m_settings, m_download.client());
     m_proxy.ApplyProxySettings();
@@ -37,7 +45,9 @@ bool RemoteLink::beginCall()
     m_serviceUrl = m_discovery.ChooseServiceUrl();
     if (!m_serviceUrl.isEmpty())
         return true;
-    m_prompter.ShowNotice(QStringLiteral("Server unreachable"), QStringLiteral("Check Internet Connection"));
+    m_prompter.ShowNotice(
+        QStringLiteral("Server unreachable"),
+        withReason(QStringLiteral("Check Internet Connection"), m_discovery.failureReport()));
     return false;
 }
 
@@ -46,10 +56,10 @@ HttpResult RemoteLink::exchange(HttpMethod method, const QString& verb)
     return m_web2.send(method, m_serviceUrl + verb, m_rq);
 }
 
-void RemoteLink::showConnectionFail()
+void RemoteLink::showConnectionFail(const QString& reason)
 {
     m_remoteOk = false;
-    m_prompter.ShowNotice(QStringLiteral("Connection Fail"), QStringLiteral("Try later"));
+    m_prompter.ShowNotice(QStringLiteral("Connection Fail"), withReason(QStringLiteral("Try later"), reason));
 }
 
 void RemoteLink::RemoteQuery(const QString& sql)
@@ -65,7 +75,7 @@ void RemoteLink::RemoteQuery(const QString& sql)
     LogActivity(QStringLiteral("QUERY"), sql);
     const HttpResult answer = exchange(HttpMethod::Get, QStringLiteral("/SELECT"));
     if (!answer.ok) {
-        showConnectionFail();
+        showConnectionFail(answer.error);
         return;
     }
     m_remoteOk = !answer.body.isEmpty();
@@ -73,8 +83,9 @@ void RemoteLink::RemoteQuery(const QString& sql)
     try {
         if (m_remoteOk)
             stream = Gzip::decompress(answer.body);
-    } catch (const FieldpostError&) {
-        showConnectionFail();
+    } catch (const FieldpostError& e) {
+        showConnectionFail(QStringLiteral("The answer of %1/SELECT is not compressed as expected: %2")
+                               .arg(m_serviceUrl, e.message()));
         return;
     }
     if (!m_remoteOk) {
@@ -83,8 +94,9 @@ void RemoteLink::RemoteQuery(const QString& sql)
     }
     try {
         m_vt.loadXml(stream);
-    } catch (const FieldpostError&) {
-        showConnectionFail();
+    } catch (const FieldpostError& e) {
+        showConnectionFail(
+            QStringLiteral("The answer of %1/SELECT is not a table: %2").arg(m_serviceUrl, e.message()));
     }
 }
 
@@ -97,16 +109,19 @@ void RemoteLink::RemoteScript(const QString& script)
     m_rq.AddFormField(QStringLiteral("SQL"), script);
     m_rq.AddFormField(QStringLiteral("DB"), DbLocator());
     m_rq.AddFormField(QStringLiteral("ZIP"), QStringLiteral("ZIP"));
-    if (exchange(HttpMethod::Post, QStringLiteral("/SCRIPT")).ok)
+    const HttpResult answer = exchange(HttpMethod::Post, QStringLiteral("/SCRIPT"));
+    if (answer.ok)
         m_remoteOk = true;
     else
-        showConnectionFail();
+        showConnectionFail(answer.error);
 }
 
 bool RemoteLink::CheckInternet()
 {
     const QString url = LinkSettings::repositoryUrl(m_settings) + QLatin1String("/ack");
-    return m_web2.send(HttpMethod::Get, url, HttpRequest()).ok;
+    const HttpResult answer = m_web2.send(HttpMethod::Get, url, HttpRequest());
+    m_internetFailure = answer.error;
+    return answer.ok;
 }
 
 std::optional<QString> RemoteLink::accountLiteral()

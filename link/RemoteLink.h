@@ -46,6 +46,8 @@ public:
     void RemoteScript(const QString& script);
     // GET on the repository server's acknowledgement address: can the Internet be reached?
     bool CheckInternet();
+    // Why the last CheckInternet failed; empty after a success.
+    const QString& internetFailure() const { return m_internetFailure; }
     void LogActivity(const QString& kind, const QString& detail) { m_log.LogActivity(kind, detail); }
     // Bytes gzip-compressed at level 9, then base64 in one line: the ORDER field.
     static QString PackText(const QByteArray& bytes);
@@ -60,7 +62,8 @@ public:
     // Sends rq() to ServiceUrl() followed by verb.
     HttpResult exchange(HttpMethod method, const QString& verb);
     void setRemoteOk(bool ok) { m_remoteOk = ok; }
-    void showConnectionFail();
+    // "Connection Fail" with the reason below it.
+    void showConnectionFail(const QString& reason);
 
     bool RemoteOk() const { return m_remoteOk; }
     const QString& ServiceUrl() const { return m_serviceUrl; }
@@ -86,5 +89,6 @@ private:
     ProxySettings m_proxy;
     MemoryTable m_vt;
     QString m_serviceUrl;
+    QString m_internetFailure;
     bool m_remoteOk = false;
 };

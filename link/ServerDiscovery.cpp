@@ -26,6 +26,7 @@ ServerDiscovery::ServerDiscovery(ProgramFolder folder, Settings& settings, HttpC
 
 QString ServerDiscovery::ChooseServiceUrl()
 {
+    m_failures.clear();
     const QString listUrl = LinkSettings::serverListUrl(m_settings);
     if (!QFileInfo::exists(m_folder.filePath(listFileName())) && !DownloadServerList(listUrl))
         return {};
@@ -72,10 +73,12 @@ bool ServerDiscovery::CheckServer(int position, const QString& url)
     m_request.AddFormField(QStringLiteral("ID"),
                            DateFormat::format(m_clock.now(), QStringLiteral("yymmdd-hhnnss")));
     m_request.AddFormField(QStringLiteral("DB"), QStringLiteral("CORVANE"));
-    if (m_client.send(HttpMethod::Post, url + QLatin1String("/ack"), m_request).ok) {
+    const HttpResult probe = m_client.send(HttpMethod::Post, url + QLatin1String("/ack"), m_request);
+    if (probe.ok) {
         m_log.LogActivity(QStringLiteral("Connection Avail"), url);
         return true;
     }
+    m_failures.append(probe.error);
     const QString time = DateFormat::format(m_clock.now(), QStringLiteral("mm-dd-yyyy hh:nn:ss"));
     m_ini.IniWrite(QStringLiteral("ERROR_DNS"), QStringLiteral("ERROR_DNS"),
                    QStringLiteral("DNS%1").arg(position), url + QLatin1String(" TIME:") + time);
@@ -85,5 +88,24 @@ bool ServerDiscovery::CheckServer(int position, const QString& url)
 
 bool ServerDiscovery::DownloadServerList(const QString& url)
 {
-    return m_downloader.download(url, m_folder.filePath(listFileName()));
+    if (m_downloader.download(url, m_folder.filePath(listFileName())))
+        return true;
+    m_failures.append(QStringLiteral("The server list cannot be fetched: %1").arg(m_downloader.lastError()));
+    return false;
+}
+
+QString ServerDiscovery::failureReport() const
+{
+    // a long list of servers failing alike would bury the reason
+    constexpr qsizetype kShown = 5;
+    QStringList lines = m_failures;
+    lines.removeDuplicates();
+    if (lines.isEmpty() && m_candidates.isEmpty())
+        lines.append(QStringLiteral("The server list %1 names no server.").arg(listFileName()));
+    if (lines.size() > kShown) {
+        const qsizetype more = lines.size() - kShown;
+        lines = lines.mid(0, kShown);
+        lines.append(QStringLiteral("... and %1 more.").arg(more));
+    }
+    return lines.join(u'\n');
 }

@@ -29,6 +29,8 @@ public:
     bool DownloadServerList(const QString& url);
 
     const QStringList& candidates() const { return m_candidates; }
+    // Why the last ChooseServiceUrl found no server: one line per failed download or probe.
+    QString failureReport() const;
 
 private:
     ProgramFolder m_folder;
@@ -40,4 +42,5 @@ private:
     ActivityLog& m_log;
     const Clock& m_clock;
     QStringList m_candidates;
+    QStringList m_failures;
 };

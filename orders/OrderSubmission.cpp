@@ -60,7 +60,7 @@ bool OrderSubmission::PostOrder(const QString& orderId)
     m_settings.PutSetting(QLatin1String(kPendingSetting), orderId, QString());
     const HttpResult answer = m_link.exchange(HttpMethod::Post, QStringLiteral("/ORDER"));
     if (!answer.ok) {
-        m_link.showConnectionFail();
+        m_link.showConnectionFail(answer.error);
         return false;
     }
     m_link.setRemoteOk(true);

@@ -58,7 +58,8 @@ CycleReport StartupCycle::run()
     m_view.showStatus(QString());
     report.internet = m_s.link.CheckInternet();
     if (!report.internet) {
-        m_s.prompter.ShowNotice(QStringLiteral("Check Internet connection"), QStringLiteral("Try later"));
+        m_s.prompter.ShowNotice(QStringLiteral("Check Internet connection"),
+                                QStringLiteral("Try later\n") + m_s.link.internetFailure());
         m_view.showDataEntry();
         m_view.hideStatus();
         m_view.setVersionLabel(versionLabel);

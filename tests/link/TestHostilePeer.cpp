@@ -1,7 +1,9 @@
+#include "link/Downloader.h"
 #include "link/HttpClient.h"
 #include "link/HttpRequest.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -104,6 +106,49 @@ private slots:
         QVERIFY2(result.error.contains(error), qPrintable(result.error));
         QVERIFY(result.body.size() <= 1024 * 1024);
         QVERIFY2(timer.elapsed() < 60000, qPrintable(QString("%1 ms").arg(timer.elapsed())));
+    }
+
+    // A certificate that no authority the workstation trusts has signed: the failure says so.
+    void untrustedCertificateIsNamed()
+    {
+        HostilePeer peer(keys, "printf 'HTTP/1.1 200 OK\\r\\nContent-Length: 2\\r\\n\\r\\nOK'; sleep 10");
+        HttpClient client;
+        client.setTimeoutMs(3000);
+        const HttpResult result =
+            client.send(HttpMethod::Get, QString("https://127.0.0.1:%1/").arg(peer.port), {});
+        QVERIFY(!result.ok);
+        QVERIFY2(result.error.startsWith(
+                     QString("The certificate of the server 127.0.0.1:%1 is not trusted (").arg(peer.port)),
+                 qPrintable(result.error));
+        QVERIFY2(result.error.contains("WEB.CAFILE"), qPrintable(result.error));
+    }
+
+    // A server-list address that moved answers with a page about the move; the list stays.
+    void redirectedDownloadKeepsTheFile()
+    {
+        const QByteArray page = "<html><body>Moved</body></html>";
+        HostilePeer peer(
+            keys, QString("printf 'HTTP/1.1 302 Found\\r\\nLocation: https://elsewhere.example/list.ini"
+                          "\\r\\nContent-Length: %1\\r\\n\\r\\n%2'; sleep 10")
+                      .arg(page.size())
+                      .arg(QString::fromLatin1(page)));
+        const QString list = keys.filePath("servers_dns_emp.ini");
+        const QByteArray before = "[INIT]\r\nMAXADDR=1\r\n[1]\r\nBACK=https://127.0.0.1:1\r\n";
+        QFile file(list);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(before);
+        file.close();
+        Downloader downloader;
+        downloader.client().setCaFile(keys.filePath("cert.pem"));
+        downloader.client().setTimeoutMs(3000);
+        const QString url = QString("https://127.0.0.1:%1/servers_dns_emp.ini").arg(peer.port);
+        QVERIFY(!downloader.download(url, list));
+        QCOMPARE(
+            downloader.lastError(),
+            url + " redirects to https://elsewhere.example/list.ini (HTTP 302); the file is only taken from "
+                  "its own address.");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
     }
 };
 

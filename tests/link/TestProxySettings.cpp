@@ -47,8 +47,10 @@ private slots:
         f->writeServerList({Labsim::server()});
         f->link().RemoteQuery(QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
         QVERIFY(!f->link().RemoteOk());
-        QCOMPARE(f->ws.prompter.notices.value(0),
-                 QStringLiteral("Server unreachable|Check Internet Connection"));
+        QCOMPARE(
+            f->ws.prompter.notices.value(0),
+            QStringLiteral("Server unreachable|Check Internet Connection\nThe proxy refused its user and "
+                           "password (HTTP 407): check the proxy settings."));
     }
 
     void savedValues_data()

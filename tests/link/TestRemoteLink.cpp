@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 const QString kServerUnreachable = QStringLiteral("Server unreachable|Check Internet Connection");
@@ -44,15 +45,24 @@ private slots:
         QTest::addColumn<bool>("remoteOk");
         // "answer": the new answer is loaded; "cleared": no columns, never the previous answer.
         QTest::addColumn<QString>("table");
+        // what the line below the notice's own words says
+        QTest::addColumn<QString>("reason");
         QTest::newRow("answer loaded") << ""
-                                       << "" << true << "answer";
-        QTest::newRow("HTTP 500") << "status500" << kConnectionFail << false << "cleared";
-        QTest::newRow("time-out") << "delay6000" << kConnectionFail << false << "cleared";
-        QTest::newRow("answer not gzip") << "notgzip" << kConnectionFail << false << "cleared";
-        QTest::newRow("gzip of no table") << "nottable" << kConnectionFail << false << "cleared";
+                                       << "" << true << "answer"
+                                       << "";
+        QTest::newRow("HTTP 500") << "status500" << kConnectionFail << false << "cleared"
+                                  << "/SELECT answered HTTP status 500.";
+        QTest::newRow("time-out") << "delay6000" << kConnectionFail << false << "cleared"
+                                  << "/SELECT within 2000 ms.";
+        QTest::newRow("answer not gzip") << "notgzip" << kConnectionFail << false << "cleared"
+                                         << "/SELECT is not compressed as expected: ";
+        QTest::newRow("gzip of no table") << "nottable" << kConnectionFail << false << "cleared"
+                                          << "/SELECT is not a table: ";
         QTest::newRow("empty answer, no notice") << "empty"
-                                                 << "" << false << "cleared";
-        QTest::newRow("no server answers") << "dead" << kServerUnreachable << false << "cleared";
+                                                 << "" << false << "cleared"
+                                                 << "";
+        QTest::newRow("no server answers") << "dead" << kServerUnreachable << false << "cleared"
+                                           << "cannot be reached: Connection refused.";
     }
     void queryOutcome()
     {
@@ -72,7 +82,12 @@ private slots:
         f->link().RemoteQuery(QStringLiteral("SELECT ACCOUNT, LABNAME FROM LABACCOUNTS ORDER BY ACCOUNT"));
 
         QCOMPARE(f->link().RemoteOk(), remoteOk);
-        QCOMPARE(f->ws.prompter.notices, notice.isEmpty() ? QStringList() : QStringList{notice});
+        QCOMPARE(f->ws.prompter.noticeHeadlines(), notice.isEmpty() ? QStringList() : QStringList{notice});
+        QFETCH(QString, reason);
+        if (!reason.isEmpty()) {
+            const QString below = f->ws.prompter.notices.value(0).section(u'\n', 1);
+            QVERIFY2(below.contains(reason), qPrintable(below));
+        }
         MemoryTable& vt = f->link().vt();
         if (table == QLatin1String("answer")) {
             QVERIFY(vt.first());
@@ -134,7 +149,9 @@ private slots:
         f->ws.prompter.notices.clear();
         f->link().RemoteScript(QStringLiteral("update NO_SUCH_TABLE set X=1"));
         QVERIFY(!f->link().RemoteOk());
-        QCOMPARE(f->ws.prompter.notices, QStringList{kConnectionFail});
+        QCOMPARE(f->ws.prompter.noticeHeadlines(), QStringList{kConnectionFail});
+        QVERIFY2(f->ws.prompter.notices.value(0).contains("/SCRIPT answered HTTP status"),
+                 qPrintable(f->ws.prompter.notices.value(0)));
     }
 
     void scriptFailure()
@@ -142,28 +159,59 @@ private slots:
         f->writeServerList({Labsim::server(QStringLiteral("status500"))});
         f->link().RemoteScript(QStringLiteral("update LABACCOUNTS set VER_DE='10.0' where ACCOUNT=1001"));
         QVERIFY(!f->link().RemoteOk());
-        QCOMPARE(f->ws.prompter.notices, QStringList{kConnectionFail});
+        QCOMPARE(f->ws.prompter.notices,
+                 QStringList{kConnectionFail + "\n" + Labsim::url() + Labsim::server("status500").second +
+                             "/SCRIPT answered HTTP status 500."});
     }
 
-    // A server whose certificate no trusted authority signed is refused, as is a wrong login.
+    // A server whose certificate no trusted authority signed is refused, as is a wrong login; the
+    // notice says which, below its own words.
     void refusedServers_data()
     {
         QTest::addColumn<QString>("setting");
         QTest::addColumn<QString>("value");
-        QTest::newRow("test CA not trusted") << LinkSettings::kCaFile << "";
-        QTest::newRow("wrong service password") << LinkSettings::kServicePassword << "not-the-password";
+        QTest::addColumn<QStringList>("reason");
+        const QString server = QUrl(Labsim::url()).authority();
+        QTest::newRow("test CA not trusted")
+            << LinkSettings::kCaFile << ""
+            << QStringList{"The certificate of the server " + server + " is not trusted (",
+                           "name its file in the setting WEB.CAFILE."};
+        QTest::newRow("CA file missing")
+            << LinkSettings::kCaFile << "/nonexistent/lab-ca.pem"
+            << QStringList{"The certificate authority file /nonexistent/lab-ca.pem "
+                           "(setting WEB.CAFILE) cannot be read."};
+        QTest::newRow("wrong service password")
+            << LinkSettings::kServicePassword << "not-the-password"
+            << QStringList{"refused the login of the user \"WebDAV\" (HTTP 401): check the settings WEB.USER "
+                           "and WEB.PASSWORD."};
     }
     void refusedServers()
     {
         QFETCH(QString, setting);
         QFETCH(QString, value);
+        QFETCH(QStringList, reason);
         f->settings().PutSetting(setting, value);
         f->makeLink();
         f->writeServerList({Labsim::server()});
         f->link().RemoteQuery(QStringLiteral("SELECT ACCOUNT FROM LABACCOUNTS"));
         QVERIFY(!f->link().RemoteOk());
-        QCOMPARE(f->ws.prompter.notices.value(0), kServerUnreachable);
+        QCOMPARE(f->ws.prompter.noticeHeadlines(), QStringList{kServerUnreachable});
+        const QString notice = f->ws.prompter.notices.value(0);
+        for (const QString& words : reason)
+            QVERIFY2(notice.contains(words), qPrintable(notice));
         QVERIFY(f->readFile("ERROR_DNS.INI").contains("DNS1=" + Labsim::url()));
+    }
+
+    // Sites name the file beside the database; the program may be started from any folder.
+    void relativeCaFileIsTheWorkstationFolders()
+    {
+        QVERIFY(QFile::copy(Labsim::caFile(), f->ws.filePath("lab-ca.pem")));
+        QVERIFY(!QFile::exists("lab-ca.pem"));
+        f->settings().PutSetting(LinkSettings::kCaFile, "lab-ca.pem");
+        f->makeLink();
+        f->writeServerList({Labsim::server()});
+        f->link().RemoteQuery(QStringLiteral("SELECT ACCOUNT FROM LABACCOUNTS"));
+        QVERIFY2(f->link().RemoteOk(), qPrintable(f->ws.prompter.notices.join(u'\n')));
     }
 
     void activityLogAppendsFiveLinesPerEntry()

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QTest>
+#include <QUrl>
 
 class TestServerDiscovery : public QObject
 {
@@ -135,7 +136,12 @@ private slots:
         f->link().RemoteQuery(QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
         QVERIFY(!f->link().RemoteOk());
         QCOMPARE(f->link().ServiceUrl(), QString());
-        QCOMPARE(f->ws.prompter.notices, QStringList{"Server unreachable|Check Internet Connection"});
+        const QUrl dead(deadListUrl());
+        QCOMPARE(
+            f->ws.prompter.notices,
+            QStringList{QString("Server unreachable|Check Internet Connection\nThe server list cannot be "
+                                "fetched: The server 127.0.0.1:%1 cannot be reached: Connection refused.")
+                            .arg(dead.port())});
         QCOMPARE(logKinds(), QStringList());
         QVERIFY(!QFile::exists(f->ws.filePath("servers_dns_emp.ini")));
     }

@@ -211,7 +211,7 @@ private slots:
         const FinalListSender::Outcome outcome = send();
         QVERIFY(outcome.attempted);
         QVERIFY(!outcome.sent);
-        QCOMPARE(person().notices, notices);
+        QCOMPARE(person().noticeHeadlines(), notices);
         QCOMPARE(printouts.calls, QStringList{"barcode sheet"});
         QCOMPARE(progress.calls,
                  QStringList({"started|Sending Patients Orders...", "exchange ended", "ended"}));

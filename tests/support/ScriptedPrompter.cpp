@@ -21,3 +21,11 @@ void ScriptedPrompter::showMessage(const QString& title, const QString& text)
 {
     messages.append(title + u'|' + text);
 }
+
+QStringList ScriptedPrompter::noticeHeadlines() const
+{
+    QStringList headlines;
+    for (const QString& notice : notices)
+        headlines.append(notice.section(u'\n', 0, 0));
+    return headlines;
+}

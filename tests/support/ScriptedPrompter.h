@@ -21,6 +21,9 @@ public:
 
     // "instruction|content" per notice, in order.
     QStringList notices;
+    // The same with the content cut to its first line: the notice's own words without the
+    // reason a failure of the link adds below them.
+    QStringList noticeHeadlines() const;
     QStringList questions;
     QStringList messages;
 };

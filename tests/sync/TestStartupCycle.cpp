@@ -121,7 +121,7 @@ private slots:
         const CycleReport report = f.runCycle();
 
         if (!notice.isEmpty())
-            QCOMPARE(f.ws.prompter.notices.value(f.ws.prompter.notices.size() - 1), notice);
+            QCOMPARE(f.ws.prompter.noticeHeadlines().value(f.ws.prompter.notices.size() - 1), notice);
         QCOMPARE(f.setting("PROCEDURES.LOCAL").isEmpty(), catalogueKept);
         QCOMPARE(f.count("SELECT COUNT(*) FROM PROCEDURES WHERE GENERICCODE IN ('GLU', 'CBC')"),
                  catalogueKept ? 2 : 0);

@@ -116,8 +116,8 @@ private slots:
         settings.PutSetting(LinkSettings::kCaFile, Labsim::caFile());
         settings.PutSetting(LinkSettings::kRepository, Labsim::url() + Labsim::servicePath());
         f->dm().link().setTimeoutMs(5000);
-        LinkSettings::applyCaFile(settings, f->dm().link().web2());
-        LinkSettings::applyCaFile(settings, f->dm().link().download().client());
+        LinkSettings::applyCaFile(settings, f->dm().programFolder(), f->dm().link().web2());
+        LinkSettings::applyCaFile(settings, f->dm().programFolder(), f->dm().link().download().client());
         f->addPatient("JONES", "ANA");
         QStringList opened;
         f->window->setBrowserOpener([&opened](const QString& url) { opened << url; });

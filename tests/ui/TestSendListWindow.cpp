@@ -50,8 +50,8 @@ private slots:
         Settings& settings = f->dm().settings();
         settings.PutSetting("WEB.DNS", Labsim::listUrl());
         settings.PutSetting("WEB.CAFILE", Labsim::caFile());
-        LinkSettings::applyCaFile(settings, f->dm().link().web2());
-        LinkSettings::applyCaFile(settings, f->dm().link().download().client());
+        LinkSettings::applyCaFile(settings, f->dm().programFolder(), f->dm().link().web2());
+        LinkSettings::applyCaFile(settings, f->dm().programFolder(), f->dm().link().download().client());
         // remote numbers no other test of the run gives: labsim keeps every list it received
         static int serial = 0;
         settings.PutSetting("WORKSTATION.NUMBER",
