@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Starts labsim (the laboratory's web service) for the demo workstation and points the
-# workstation at it. Usage: scripts/demo-labsim.sh BUILD_DIR HOME [start|stop]
+# workstation at it. Usage: scripts/demo-labsim.sh BUILD_DIR HOME [start|stop|status]
 #   start (default): runs labsim in the background on 127.0.0.1:${FIELDPOST_DEMO_LABSIM_PORT:-18443}
 #   with its folder HOME/labsim (kept between runs), unless it already runs; then sets WEB.DNS,
 #   WEB.CAFILE and WEB.REPOSITORY of the workstation in HOME. Needs HOME's database (demo-setup.sh).
 #   stop: stops the labsim that start left running.
+#   status: exit code 0 when that labsim runs, 1 otherwise.
 set -euo pipefail
 build="$1"
 home="$2"
@@ -15,6 +16,10 @@ port="${FIELDPOST_DEMO_LABSIM_PORT:-18443}"
 
 running() { [ -f "$pidfile" ] && kill -0 "$(cat "$pidfile")" 2>/dev/null; }
 
+if [ "$action" = status ]; then
+  running
+  exit
+fi
 if [ "$action" = stop ]; then
   if running; then kill "$(cat "$pidfile")"; fi
   rm -f "$pidfile"

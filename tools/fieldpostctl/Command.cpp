@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-CommandContext::CommandContext(ProgramFolder folder, QStringList args)
-    : m_folder(std::move(folder)), m_args(std::move(args)), m_out(stdout)
+CommandContext::CommandContext(ProgramFolder folder, QStringList args, bool logEnabled)
+    : m_folder(std::move(folder)), m_args(std::move(args)), m_logEnabled(logEnabled), m_out(stdout)
 {
 }
 
@@ -21,7 +21,10 @@ QString CommandContext::arg(int index, const QString& usage) const
 
 TDM& CommandContext::workstation()
 {
-    if (!m_workstation)
-        m_workstation = std::make_unique<TDM>(m_folder, QStringList(), m_notices, m_clock);
+    if (!m_workstation) {
+        // the program's one command-line effect: any first parameter turns the log on
+        const QStringList arguments = m_logEnabled ? QStringList{QStringLiteral("--log")} : QStringList();
+        m_workstation = std::make_unique<TDM>(m_folder, arguments, m_notices, m_clock);
+    }
     return *m_workstation;
 }

@@ -16,7 +16,8 @@ class TDM;
 class CommandContext
 {
 public:
-    CommandContext(ProgramFolder folder, QStringList args);
+    // logEnabled: the workstation writes its activity log, as the program started with a parameter.
+    CommandContext(ProgramFolder folder, QStringList args, bool logEnabled);
     ~CommandContext();
 
     const ProgramFolder& folder() const { return m_folder; }
@@ -31,6 +32,7 @@ public:
 private:
     ProgramFolder m_folder;
     QStringList m_args;
+    bool m_logEnabled;
     QTextStream m_out;
     NoticeLog m_notices;
     SystemClock m_clock;

@@ -2,7 +2,10 @@
 
 #include "base/Errors.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -29,9 +32,24 @@ QList<Command> allCommands()
 
 void printUsage(const QList<Command>& commands)
 {
-    std::fprintf(stderr, "usage: fieldpostctl [--home DIR] COMMAND [ARGS]\ncommands:\n");
+    std::fprintf(stderr, "usage: fieldpostctl [--home DIR] [--log] COMMAND [ARGS]\n"
+                         "  --log  writes the activity log DebugFile.txt, as the program does when started "
+                         "with a parameter\ncommands:\n");
     for (const Command& command : commands)
         std::fprintf(stderr, "  %s\n", qPrintable(command.usage));
+}
+
+std::unique_ptr<QTemporaryDir> privateRuntimeFolder()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return nullptr;
+    // made with the owner's rights only, as a runtime folder must be
+    auto folder =
+        std::make_unique<QTemporaryDir>(QDir::tempPath() + QLatin1String("/fieldpostctl-runtime-XXXXXX"));
+    if (!folder->isValid())
+        return nullptr;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder->path()));
+    return folder;
 }
 
 void fail(const QString& message)
@@ -42,6 +60,8 @@ void fail(const QString& message)
 
 int main(int argc, char** argv)
 {
+    // Qt warns on every run of a terminal without a desktop login; a private folder stands in.
+    const std::unique_ptr<QTemporaryDir> runtimeFolder = privateRuntimeFolder();
     // The label preview and the reports draw text, which takes a GUI application (offscreen: no
     // window opens).
     const auto draws = [](const char* arg) {
@@ -59,9 +79,17 @@ int main(int argc, char** argv)
                                                       : std::make_unique<QCoreApplication>(argc, argv);
     QStringList args = app->arguments().mid(1);
     QString home;
-    if (args.size() >= 2 && args.front() == QLatin1String("--home")) {
-        home = args[1];
-        args = args.mid(2);
+    bool logEnabled = false;
+    while (!args.isEmpty()) {
+        if (args.size() >= 2 && args.front() == QLatin1String("--home")) {
+            home = args[1];
+            args = args.mid(2);
+        } else if (args.front() == QLatin1String("--log")) {
+            logEnabled = true;
+            args.removeFirst();
+        } else {
+            break;
+        }
     }
     const QList<Command> commands = allCommands();
     if (args.isEmpty()) {
@@ -74,7 +102,7 @@ int main(int argc, char** argv)
             continue;
         try {
             CommandContext context(home.isEmpty() ? ProgramFolder::fromEnvironment() : ProgramFolder(home),
-                                   args);
+                                   args, logEnabled);
             return command.run(context);
         } catch (const FieldpostError& e) {
             fail(e.message());
