@@ -194,8 +194,16 @@ void TDM::DataModuleCreate()
          [&] {
              m_rules = std::make_unique<ValidationRules>(m_ini, m_prompter, m_clock);
              const QString code = m_settings->GetSettingText(QStringLiteral("VALID.CODE"));
-             if (!code.isEmpty())
+             try {
                  m_rules->addCode(code);
+             } catch (const FieldpostError& e) {
+                 // the laboratory's text must not lock the site out of the commands that can mend it
+                 m_rules = std::make_unique<ValidationRules>(m_ini, m_prompter, m_clock);
+                 m_prompter.ShowNotice(QStringLiteral("Validation code not used"),
+                                       e.message() +
+                                           QStringLiteral("\nThe built-in validation library is used "
+                                                          "until VALID.CODE is corrected."));
+             }
          }},
         {12, "patient list and catalogue",
          [&] {

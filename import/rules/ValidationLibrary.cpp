@@ -14,7 +14,7 @@ Function YN(s)
 End Function
 
 Function between(x, low, high)
-    If low <= x And x <= high Then between = vbTrue Else between = vbFalse
+    between = (low <= x And x <= high)
 End Function
 
 Sub VErr(statement)
@@ -31,6 +31,8 @@ Function valid_condition(condition, letter, value, prefix)
     i = value : n = value : s = value : d = value
     On Error Resume Next
     Execute statement
+    ' a condition that computed a number stands for its truth value
+    If Err.Number = 0 And IsNumeric(vtf) Then vtf = CBool(vtf)
     If Err.Number = 0 Then
         valid_condition = vtf
     Else

@@ -8,19 +8,16 @@
 
 namespace {
 
-// The rules as the import meets them: the library, then the workstation's VALID.CODE.
-std::unique_ptr<ValidationRules> startRules(CommandContext& context)
+// The rules as the import meets them: the library, then the workstation's VALID.CODE when it runs.
+ValidationRules& startRules(CommandContext& context)
 {
-    auto rules = std::make_unique<ValidationRules>(IniStore(context.folder()), context.notices(),
-                                                   context.workstation().clock());
-    rules->addCode(context.workstation().settings().GetSettingText(QStringLiteral("VALID.CODE")));
-    return rules;
+    return context.workstation().validationRules();
 }
 
 int eval(CommandContext& context)
 {
     const QString expression = context.arg(0, QStringLiteral("eval EXPR"));
-    context.out() << startRules(context)->engine().eval(expression).toDisplayText() << Qt::endl;
+    context.out() << startRules(context).engine().eval(expression).toDisplayText() << Qt::endl;
     return 0;
 }
 
@@ -38,8 +35,7 @@ int rule(CommandContext& context)
         throw FieldpostError(
             QStringLiteral("IMPORT.INI has no rule %1 in [%2] and there is no built-in default for it")
                 .arg(key, section));
-    const std::unique_ptr<ValidationRules> rules = startRules(context);
-    context.out() << rules->EvaluateRule(section, key, defaultRule, type, value) << Qt::endl;
+    context.out() << startRules(context).EvaluateRule(section, key, defaultRule, type, value) << Qt::endl;
     return 0;
 }
 

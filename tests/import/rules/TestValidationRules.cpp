@@ -188,6 +188,16 @@ private slots:
                                            << "y"
                                            << "1=1 | iff(between(3,1,5), YN(x), 'none') |"
                                            << "YES";
+        // predicates give VBScript Booleans, whatever their condition computed
+        QTest::newRow("between is a Boolean") << "S"
+                                              << "a"
+                                              << "1=1 | between(5,1,10) & '/' & TypeName(between(11,1,10)) |"
+                                              << "True/Boolean";
+        QTest::newRow("type check of a numeric condition is a Boolean")
+            << "S"
+            << "a"
+            << "1=1 | TypeName(valid_num('2', '3')) |"
+            << "Boolean";
         QTest::newRow("check_param")
             << "S"
             << "12.5"
