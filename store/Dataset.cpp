@@ -1,6 +1,7 @@
 #include "store/Dataset.h"
 
 #include "base/AnsiText.h"
+#include "base/ControlCharacters.h"
 #include "base/Errors.h"
 #include "store/Database.h"
 
@@ -257,6 +258,13 @@ void Dataset::checkFits(const QVariantList& row) const
 {
     for (int i = 0; i < m_columns.count(); ++i) {
         if (row[i].typeId() == QMetaType::QString) {
+            // a column of a set width holds one line; a text blob holds lines (notes, parameters)
+            const QString refused = ControlCharacters::refusal(m_columns.fieldName(i), row[i].toString(),
+                                                               columnWidth(m_columns.fieldName(i)) > 0
+                                                                   ? ControlCharacters::Field::OneLine
+                                                                   : ControlCharacters::Field::Lines);
+            if (!refused.isEmpty())
+                throw FieldpostError(refused);
             const QChar foreign = AnsiText::firstUnrepresentable(row[i].toString());
             if (!foreign.isNull())
                 throw FieldpostError(QStringLiteral("%1 cannot hold the character \"%2\" (U+%3) of \"%4\"; "

@@ -1,6 +1,7 @@
 #include "ui/RecordForm.h"
 
 #include "base/AnsiText.h"
+#include "base/ControlCharacters.h"
 #include "base/Errors.h"
 #include "store/Dataset.h"
 
@@ -69,8 +70,10 @@ void RecordForm::bindNotes(QPlainTextEdit* edit, const QString& column)
     connect(edit, &QPlainTextEdit::textChanged, this, [this, edit, accepted, typed] {
         if (m_loading)
             return;
-        // a character the column cannot hold is refused, as the single-line fields do
-        if (!AnsiText::representable(edit->toPlainText())) {
+        // a character the column cannot hold is refused, as the single-line fields do; line
+        // breaks and tabs are the text's own
+        if (!AnsiText::representable(edit->toPlainText()) ||
+            ControlCharacters::first(edit->toPlainText(), ControlCharacters::Field::Lines) >= 0) {
             const int position = edit->textCursor().position();
             m_loading = true;
             edit->setPlainText(*accepted);

@@ -1,6 +1,7 @@
 #include "import/orders/ImportedPatientStore.h"
 
 #include "base/AnsiText.h"
+#include "base/ControlCharacters.h"
 #include "base/Errors.h"
 #include "import/orders/ImportLedger.h"
 #include "store/Account.h"
@@ -73,6 +74,17 @@ QString ImportedPatientStore::misfit(const ImportedPatient& p)
                        "ERROR Field %1 holds a character outside Windows-1252. Patient will not be "
                        "imported")
                 .arg(name);
+        if (const QString refused = ControlCharacters::refusal(
+                name, *text, width > 0 ? ControlCharacters::Field::OneLine : ControlCharacters::Field::Lines);
+            !refused.isEmpty())
+            return QStringLiteral("ERROR Field %1 Patient will not be imported").arg(refused);
+    }
+    // the extra fields travel in the order document too
+    if (p.message) {
+        if (const QString refused = ControlCharacters::refusal(QStringLiteral("MESS"), *p.message,
+                                                               ControlCharacters::Field::Lines);
+            !refused.isEmpty())
+            return QStringLiteral("ERROR Field %1 Patient will not be imported").arg(refused);
     }
     return QString();
 }

@@ -225,6 +225,15 @@ private slots:
         QTest::newRow("outside Windows-1252")
             << "PLAST" << QString::fromUtf8("\xE7\x8E\x8B") << "cannot hold";
         QTest::newRow("too long") << "PNAME" << QString(16, u'A') << "at most 15";
+        // the order document could not carry them, and would refuse the whole list
+        QTest::newRow("escape in a name")
+            << "PLAST" << QString("ESC\x1bX") << "PLAST holds a control character (0x1B)";
+        QTest::newRow("tab in a one-line field")
+            << "PNAME" << QString("A\tB") << "PNAME holds a control character (0x09)";
+        QTest::newRow("line break in a one-line field")
+            << "PHYSICIAN" << QString("DR\nWHO") << "PHYSICIAN holds a control";
+        QTest::newRow("escape in notes")
+            << "NOTES" << QString("SEE\x1b") << "NOTES holds a control character (0x1B)";
     }
     void badInputIsRefusedAndNothingIsWritten()
     {
@@ -243,6 +252,18 @@ private slots:
         QCOMPARE(count(ws->base.database(), "PATFILE"), 0);
         records->tbPats.Cancel();
         QVERIFY(records->tbPats.isEmpty());
+    }
+
+    void notesKeepTheirLines()
+    {
+        const QString notes = QStringLiteral("FASTING\r\nCALL BEFORE\t8 AM\nROOM 2");
+        records->tbPats.Append();
+        records->tbPats.setField("PLAST", "DOE");
+        records->tbPats.setField("NOTES", notes);
+        records->SavePatient();
+        records->tbPats.Refresh();
+        records->tbPats.First();
+        QCOMPARE(records->tbPats.text("NOTES"), notes);
     }
 
     void birthDateThatIsNoDate()

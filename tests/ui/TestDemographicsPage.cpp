@@ -178,6 +178,30 @@ private slots:
         QCOMPARE(f->stored("cast(NOTES as varchar(100))", labId).toString(), QString("ok "));
     }
 
+    // A control character would hold back the order document of the whole list; notes keep
+    // their line breaks.
+    void controlCharactersAreRefused()
+    {
+        f->addPatient("DOE", "JANE");
+        const int labId = f->currentLabId();
+        QLineEdit* name = f->line("eName");
+        name->setFocus();
+        name->selectAll();
+        QGuiApplication::clipboard()->setText(QStringLiteral("JO\x1bE"));
+        QTest::keySequence(name, QKeySequence::Paste);
+        QCOMPARE(name->text(), QString("JANE"));
+        auto* notes = f->widget<QPlainTextEdit>("eNote");
+        notes->setFocus();
+        QGuiApplication::clipboard()->setText(QStringLiteral("FASTING\x07"));
+        QTest::keySequence(notes, QKeySequence::Paste);
+        QCOMPARE(notes->toPlainText(), QString());
+        QGuiApplication::clipboard()->setText(QStringLiteral("FASTING\nCALL FIRST"));
+        QTest::keySequence(notes, QKeySequence::Paste);
+        f->click("btSavePat");
+        QCOMPARE(f->stored("PNAME", labId).toString(), QString("JANE"));
+        QCOMPARE(f->stored("cast(NOTES as varchar(100))", labId).toString(), QString("FASTING\nCALL FIRST"));
+    }
+
     void lastNameKeyRules()
     {
         f->click("btNewPat");

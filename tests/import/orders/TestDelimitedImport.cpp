@@ -112,6 +112,18 @@ private slots:
             << "ERROR Procedure code longer than 10 characters: ABCDEFGHIJKL"
             << ""
             << "";
+        // a stored control character would hold back the order document of the whole list
+        QTest::newRow("control character in a quoted name")
+            << delimitedOrder({{2, "\"DO\x1b"
+                                   "E\""}})
+            << false << "ERROR Field PLAST holds a control character (0x1B) at position 3"
+            << ""
+            << "";
+        QTest::newRow("control character in the extra fields")
+            << delimitedOrder().replace("\r\n", ",xtraf|ABC=\"1\x07\":\r\n") << false
+            << "ERROR Field MESS holds a control character (0x07) at position 7"
+            << ""
+            << "";
         QTest::newRow("Windows-1252 name")
             << delimitedOrder({{2, QStringLiteral(u"MU\u00d1OZ")}}) << true << ""
             << "SELECT PLAST FROM PATFILE"
