@@ -1,5 +1,6 @@
 #include "store/Settings.h"
 
+#include "base/Errors.h"
 #include "store/Database.h"
 
 #include <QSqlQuery>
@@ -18,7 +19,7 @@ QString Settings::GetSettingText(const QString& name) const
     QSqlQuery query = m_db.exec(QStringLiteral("SELECT VARINI FROM CONFIG C WHERE C.VNAME=?"), {name});
     if (!query.next())
         return QString();
-    return QString::fromUtf8(query.value(0).toByteArray());
+    return Database::text(query.value(0));
 }
 
 void Settings::PutSetting(const QString& name, const QString& value)
@@ -28,5 +29,9 @@ void Settings::PutSetting(const QString& name, const QString& value)
 
 void Settings::PutSetting(const QString& name, const QString& value, const QString& longText)
 {
+    // a nameless setting is always a slip (an unset variable in a command); stored, it would sit
+    // in CONFIG under no key any reader asks for
+    if (name.trimmed().isEmpty())
+        throw FieldpostError(QStringLiteral("A setting needs a name: an empty setting name is refused."));
     m_db.executeProcedure(QStringLiteral("ADD_CONFIG"), {name, value, longText});
 }

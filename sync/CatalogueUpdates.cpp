@@ -21,6 +21,9 @@ CatalogueUpdates::SettingsResult CatalogueUpdates::SyncSettings()
     MemoryTable& vt = m_s.link.vt();
     for (bool more = vt.first(); more; more = vt.next()) {
         const QString name = vt.text(QStringLiteral("VARNAME"));
+        // a nameless row is no setting; storing it would be refused and end the whole copy
+        if (name.trimmed().isEmpty())
+            continue;
         if (LocalSettings::isLocalKey(name)) {
             ++result.keptLocal;
             continue;

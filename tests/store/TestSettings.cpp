@@ -68,6 +68,24 @@ private slots:
                                  settings->PutSetting("X.KEEP", QString::fromUtf8("\xE6\x9D\xB1")));
         QCOMPARE(settings->GetSetting("X.KEEP"), QString("old"));
     }
+
+    void emptyNameIsRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("empty") << "";
+        QTest::newRow("blanks") << "   ";
+    }
+    void emptyNameIsRefused()
+    {
+        QFETCH(QString, name);
+        try {
+            settings->PutSetting(name, "value");
+            QFAIL("stored under an empty name");
+        } catch (const FieldpostError& e) {
+            QVERIFY2(e.message().contains("empty setting name"), qPrintable(e.message()));
+        }
+        QCOMPARE(fixture.database().scalar("select count(*) from CONFIG where trim(VNAME) = ''").toInt(), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSettings)
