@@ -47,12 +47,12 @@ ColumnDef columnOf(const QSqlField& field)
     }
 }
 
-// Every blob of the workstation database holds text, and it crosses the connection as UTF-8.
+// Every blob of the workstation database holds text.
 QVariant valueOf(const ColumnDef& column, const QVariant& value)
 {
     if (value.typeId() != QMetaType::QByteArray)
         return value;
-    const QString text = QString::fromUtf8(value.toByteArray());
+    const QString text = Database::text(value);
     return column.type == ColumnType::Blob ? QVariant(AnsiText::encode(text)) : QVariant(text);
 }
 } // namespace

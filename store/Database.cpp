@@ -1,9 +1,11 @@
 #include "store/Database.h"
 
+#include "base/AnsiText.h"
 #include "base/Errors.h"
 
 #include <QAtomicInt>
 #include <QSqlError>
+#include <QStringDecoder>
 
 namespace {
 QString newConnectionName()
@@ -15,6 +17,14 @@ QString newConnectionName()
 QString oneLine(QString text)
 {
     return text.replace(u'\n', u' ').simplified();
+}
+
+// The embedded engine lets one process at a time have a database file, and says so in words
+// that do not help the person who started the second program.
+bool heldByAnotherProcess(const QSqlError& error)
+{
+    return error.databaseText().contains(QLatin1String("already opened with engine instance"),
+                                         Qt::CaseInsensitive);
 }
 } // namespace
 
@@ -46,9 +56,16 @@ void Database::open()
     m_db.setPassword(m_login.password);
     // Text crosses the connection as UTF-8; the database keeps it as Windows-1252.
     m_db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-    if (!m_db.open())
+    if (!m_db.open()) {
+        if (heldByAnotherProcess(m_db.lastError()))
+            throw FieldpostError(
+                QStringLiteral("The workstation database %1 is in use by another program (the "
+                               "Fieldpost window or a fieldpostctl command on the same workstation "
+                               "folder). Close that program and try again.")
+                    .arg(m_locator));
         throw FieldpostError(QStringLiteral("Cannot open the database %1: %2")
                                  .arg(m_locator, oneLine(m_db.lastError().text())));
+    }
 }
 
 void Database::close()
@@ -107,6 +124,16 @@ QVariant Database::scalar(const QString& sql, const QVariantList& values)
 {
     QSqlQuery query = exec(sql, values);
     return next(query) ? query.value(0) : QVariant();
+}
+
+QString Database::text(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QByteArray)
+        return value.toString();
+    const QByteArray bytes = value.toByteArray();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8(bytes);
+    return utf8.hasError() ? AnsiText::decode(bytes) : decoded;
 }
 
 int Database::characterWidth(const QSqlField& field)

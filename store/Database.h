@@ -46,6 +46,11 @@ public:
 
     QSqlDatabase& connection() { return m_db; }
 
+    // Text of a value read from the database. Text blobs arrive as bytes: UTF-8 from the engine,
+    // or the Windows-1252 bytes themselves in a database made by the site's earlier program,
+    // whose blobs the engine cannot convert.
+    static QString text(const QVariant& value);
+
     // Width in characters of a text column of a result: the driver reports bytes of the
     // connection's UTF-8, four for each character.
     static int characterWidth(const QSqlField& field);

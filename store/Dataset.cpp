@@ -9,13 +9,13 @@
 #include <QSqlQuery>
 
 namespace {
-// Every blob of the workstation database holds text; it crosses the connection as UTF-8.
+// Every blob of the workstation database holds text.
 QVariant fromDatabase(const QVariant& value)
 {
     if (value.isNull())
         return QVariant();
     if (value.typeId() == QMetaType::QByteArray)
-        return QString::fromUtf8(value.toByteArray());
+        return Database::text(value);
     return value;
 }
 

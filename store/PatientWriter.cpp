@@ -37,8 +37,7 @@ QVariantList PatientWriter::reread(const QSqlRecord& columns, const QVariant& la
     QVariantList row;
     for (int i = 0; i < columns.count(); ++i) {
         const QVariant value = query.value(columns.fieldName(i));
-        row.append(value.typeId() == QMetaType::QByteArray ? QVariant(QString::fromUtf8(value.toByteArray()))
-                                                           : value);
+        row.append(value.typeId() == QMetaType::QByteArray ? QVariant(Database::text(value)) : value);
     }
     return row;
 }

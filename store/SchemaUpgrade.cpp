@@ -1,6 +1,7 @@
 #include "store/SchemaUpgrade.h"
 
 #include "base/Errors.h"
+#include "store/CharacterSetUpgrade.h"
 #include "store/ScriptRunner.h"
 #include "store/SqlScripts.h"
 
@@ -10,6 +11,12 @@ namespace {
 const char* markerColumn(int step)
 {
     return step == 1 ? "INSID" : "RLABID";
+}
+
+// "host:path" and "host/port:path" name a database on a server, which has no file here to check
+bool namesLocalFile(const QString& locator)
+{
+    return locator.startsWith(u'/') || !locator.contains(u':');
 }
 } // namespace
 
@@ -21,12 +28,24 @@ SchemaUpgrade::SchemaUpgrade(QString databaseFile, DatabaseLogin login)
 void SchemaUpgrade::run()
 {
     // the engine would create nothing here, but its message for a missing file is cryptic
-    if (!QFileInfo::exists(m_databaseFile))
+    if (namesLocalFile(m_databaseFile) && !QFileInfo::exists(m_databaseFile))
         throw FieldpostError(QStringLiteral("The database file %1 is missing. Create it with "
                                             "\"fieldpostctl init-db\" or restore it from a backup.")
                                  .arg(m_databaseFile));
+    declareCharacterSet();
     ApplyUpgrade(1);
     ApplyUpgrade(2);
+}
+
+void SchemaUpgrade::declareCharacterSet()
+{
+    Database db(m_databaseFile, m_login);
+    db.open();
+    CharacterSetUpgrade characterSet(db);
+    if (!characterSet.needed())
+        return;
+    characterSet.run(QStringLiteral("character set of %1").arg(m_databaseFile));
+    m_characterSetDeclared = true;
 }
 
 void SchemaUpgrade::ApplyUpgrade(int step)

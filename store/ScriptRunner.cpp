@@ -84,12 +84,17 @@ void ScriptRunner::run(const QString& script, const QString& scriptName)
 
 void ScriptRunner::runAsOneTransaction(const QString& script, const QString& scriptName)
 {
+    runAsOneTransaction(statements(script), scriptName);
+}
+
+void ScriptRunner::runAsOneTransaction(const QStringList& list, const QString& scriptName)
+{
     QSqlDatabase& connection = m_db.connection();
     if (!connection.transaction())
         throw FieldpostError(QStringLiteral("%1: no transaction could be started: %2")
                                  .arg(scriptName, connection.lastError().text()));
     try {
-        execute(statements(script), scriptName, false);
+        execute(list, scriptName, false);
     } catch (const FieldpostError&) {
         connection.rollback();
         throw;

@@ -19,6 +19,7 @@ public:
     // Runs the whole script in one transaction: it takes effect completely or not at all, also
     // when the process dies half-way. The script must hold no COMMIT.
     void runAsOneTransaction(const QString& script, const QString& scriptName);
+    void runAsOneTransaction(const QStringList& statements, const QString& scriptName);
 
     // The statements of a script with their terminators removed, "SET TERM" lines consumed.
     static QStringList statements(const QString& script);

@@ -2,6 +2,7 @@
 
 #include "store/DatabaseConfig.h"
 #include "store/DatabaseFile.h"
+#include "store/SchemaUpgrade.h"
 #include "workstation/TDM.h"
 
 namespace {
@@ -15,6 +16,19 @@ int initDb(CommandContext& context)
     const QString file = DatabaseConfig::defaultDatabaseFile(context.folder());
     DatabaseFile::create(file, DatabaseConfig::login(context.folder()));
     context.out() << "created " << file << Qt::endl;
+    return 0;
+}
+
+// The database the workstation works on, brought to the current schema. The start-up upgrades
+// only the file beside the program, so this is how a shared database named by SERVER.TXT gets
+// there; it needs no running workstation.
+int upgradeDb(CommandContext& context)
+{
+    const QString locator = DatabaseConfig::chooseLocator(context.folder());
+    SchemaUpgrade upgrade(locator, DatabaseConfig::login(context.folder()));
+    upgrade.run();
+    const bool changed = upgrade.upgraded() || upgrade.characterSetDeclared();
+    context.out() << (changed ? "upgraded " : "already current: ") << locator << Qt::endl;
     return 0;
 }
 
@@ -55,6 +69,7 @@ QList<Command> storeCommands()
 {
     return {
         {QStringLiteral("init-db"), QStringLiteral("init-db"), initDb},
+        {QStringLiteral("upgrade-db"), QStringLiteral("upgrade-db"), upgradeDb},
         {QStringLiteral("status"), QStringLiteral("status"), status},
         {QStringLiteral("get"), QStringLiteral("get KEY [DEFAULT]"), get},
         {QStringLiteral("put"), QStringLiteral("put KEY VALUE"), put},
