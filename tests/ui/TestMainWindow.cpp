@@ -386,6 +386,43 @@ private slots:
         QCOMPARE(instruction, QString("Server unreachable"));
         QCOMPARE(content, QString("Check Internet Connection <b>"));
     }
+
+    // A failure of the link keeps the notice's own words and names its reason below them.
+    void linkNoticeShowsItsReason()
+    {
+        const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        QCOMPARE(::bind(socket, reinterpret_cast<sockaddr*>(&address), length), 0);
+        QCOMPARE(::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length), 0);
+        ::close(socket);
+        const int refusing = ntohs(address.sin_port);
+        f->dm().settings().PutSetting("WEB.DNS",
+                                      QString("https://127.0.0.1:%1/servers_dns_emp.ini").arg(refusing));
+        f->dm().link().RemoteQuery("SELECT 1 FROM RDB$DATABASE");
+        const QString notice = f->ws.prompter.notices.value(0);
+        const QString reason = QString("The server list cannot be fetched: The server 127.0.0.1:%1 cannot be "
+                                       "reached: Connection refused.")
+                                   .arg(refusing);
+        QCOMPARE(notice, "Server unreachable|Check Internet Connection\n" + reason);
+
+        WindowPrompter prompter;
+        prompter.setParentWindow(f->window.get());
+        QString content;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<NoticeDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            content = dialog->findChild<QLabel*>("content")->text();
+            const QString folder = QString::fromLocal8Bit(qgetenv("FIELDPOST_TEST_DATA")) + "/../screenshots";
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(dialog->grab().save(folder + "/notice-reason.png"));
+            dialog->close();
+        });
+        prompter.ShowNotice("Server unreachable", notice.section(u'|', 1));
+        QCOMPARE(content, "Check Internet Connection\n" + reason);
+    }
 };
 
 QTEST_MAIN(TestMainWindow)
