@@ -46,7 +46,7 @@ struct Frame
     Slot& addLocal(int name, Variant value = Variant(), Variant* ref = nullptr)
     {
         m_localNames |= bitOf(name);
-        locals.emplace_back(name, std::move(value), ref);
+        locals.push_back(Slot{name, std::move(value), ref});
         return locals.back();
     }
 
