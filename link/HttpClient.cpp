@@ -1,5 +1,7 @@
 #include "link/HttpClient.h"
 
+#include "base/StopRequest.h"
+
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QUrl>
@@ -105,12 +107,14 @@ struct HttpClient::Transfer
     CURLcode code = CURLE_OPERATION_TIMEDOUT;
     bool stalled = false;
     bool overdue = false;
+    bool stopped = false;
 
     CURL* handle() const { return easy.get(); }
 };
 
 HttpResult HttpClient::send(HttpMethod method, const QString& url, const HttpRequest& request)
 {
+    StopRequest::check();
     Transfer transfer;
     if (!transfer.easy || !transfer.multi) {
         HttpResult failed;
@@ -121,6 +125,9 @@ HttpResult HttpClient::send(HttpMethod method, const QString& url, const HttpReq
     setProxyOptions(transfer);
     setRequestOptions(transfer, method, request);
     perform(transfer);
+    // only now, with libcurl's handles let go
+    if (transfer.stopped)
+        StopRequest::check();
     HttpResult result = outcome(transfer, url);
     result.body = std::move(transfer.answer.body);
     return result;
@@ -215,6 +222,10 @@ void HttpClient::perform(Transfer& transfer) const
         curl_multi_poll(multi, nullptr, 0, 50, nullptr);
         if (m_waitHook)
             m_waitHook();
+        if (StopRequest::pending()) {
+            transfer.stopped = true;
+            break;
+        }
         const curl_off_t moved = bytesMoved(e);
         if (moved != lastMoved) {
             lastMoved = moved;

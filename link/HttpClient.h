@@ -61,7 +61,8 @@ public:
     // Called repeatedly while a request waits, so a window can repaint without taking input.
     void setWaitHook(std::function<void()> hook) { m_waitHook = std::move(hook); }
 
-    // Sends the request's form fields as the body (also on a GET) when it has any.
+    // Sends the request's form fields as the body (also on a GET) when it has any. Throws
+    // StopRequested when the process is asked to stop meanwhile.
     HttpResult send(HttpMethod method, const QString& url, const HttpRequest& request);
 
 private:
@@ -70,8 +71,8 @@ private:
     void setConnectionOptions(Transfer& transfer, const QString& url) const;
     void setProxyOptions(Transfer& transfer) const;
     void setRequestOptions(Transfer& transfer, HttpMethod method, const HttpRequest& request) const;
-    // Runs the exchange to its end, or until nothing moved for longer than the time-out or the
-    // deadline passed.
+    // Runs the exchange to its end, or until nothing moved for longer than the time-out, the
+    // deadline passed or the process was asked to stop.
     void perform(Transfer& transfer) const;
     HttpResult outcome(Transfer& transfer, const QString& url) const;
     // Why libcurl gave up on the exchange.

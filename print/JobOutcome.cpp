@@ -1,5 +1,6 @@
 #include "print/JobOutcome.h"
 
+#include "base/StopRequest.h"
 #include "print/RawPrintError.h"
 
 #include <QElapsedTimer>
@@ -54,6 +55,7 @@ void WaitForJobOutcome(const SpooledJob& job, const QString& documentName, int t
                                                                            : QStringLiteral("failed")),
                                  now.reason);
         default:
+            StopRequest::check();
             QThread::msleep(100);
         }
     }

@@ -5,6 +5,7 @@
 #include "base/CommaText.h"
 #include "base/Errors.h"
 #include "base/ProgramFolder.h"
+#include "base/StopRequest.h"
 #include "import/hl7/THL7.h"
 #include "import/orders/DelimitedOrderImport.h"
 #include "import/orders/Hl7OrderImport.h"
@@ -71,6 +72,8 @@ ImportRunResult OrderImportRun::ImportOrderFiles(const QString& folder, bool aut
     m_log.AppendImportLog(QStringLiteral(" "));
     m_log.AppendImportLog(QStringLiteral(" "));
     for (qsizetype i = 0; i < entries.size(); ++i) {
+        // between two files nothing is half stored; the rest wait for the next run
+        StopRequest::check();
         importEntry(folder, entries[i], autoPrint, result);
         m_log.AppendImportLog(QStringLiteral(" "));
         if (progress)

@@ -1,5 +1,6 @@
 #include "import/vbscript/Interpreter.h"
 
+#include "base/StopRequest.h"
 #include "import/vbscript/Builtins.h"
 #include "import/vbscript/Operators.h"
 #include "import/vbscript/Parser.h"
@@ -166,7 +167,10 @@ Variant Interpreter::evaluateText(const QString& expression)
 void Interpreter::tick()
 {
     // Reading the clock costs more than the check; every 256th step is often enough.
-    if ((++m_ticks & 0xFF) == 0 && std::chrono::steady_clock::now() > m_deadline)
+    if ((++m_ticks & 0xFF) != 0)
+        return;
+    StopRequest::check();
+    if (std::chrono::steady_clock::now() > m_deadline)
         raiseError(ErrorKind::Timeout, ErrorNumber::Timeout,
                    QStringLiteral("Script timed out after %1 ms").arg(m_timeLimit.count()));
 }

@@ -1,6 +1,7 @@
 #include "tools/fieldpostctl/Command.h"
 
 #include "base/Errors.h"
+#include "base/StopRequest.h"
 #include "workstation/TDM.h"
 
 #include <cstdio>
@@ -25,6 +26,8 @@ TDM& CommandContext::workstation()
         // the program's one command-line effect: any first parameter turns the log on
         const QStringList arguments = m_logEnabled ? QStringList{QStringLiteral("--log")} : QStringList();
         m_workstation = std::make_unique<TDM>(m_folder, arguments, m_notices, m_clock);
+        // a stop during the start-up ends the command before it begins its work
+        StopRequest::check();
     }
     return *m_workstation;
 }

@@ -1,6 +1,7 @@
 #include "tools/fieldpostctl/Command.h"
 
 #include "base/Errors.h"
+#include "base/StopRequest.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,6 +61,8 @@ void fail(const QString& message)
 
 int main(int argc, char** argv)
 {
+    // Ctrl+C and SIGTERM end a command at its next safe point, with the database closed properly
+    StopRequest::watchSignals();
     // Qt warns on every run of a terminal without a desktop login; a private folder stands in.
     const std::unique_ptr<QTemporaryDir> runtimeFolder = privateRuntimeFolder();
     // The label preview and the reports draw text, which takes a GUI application (offscreen: no
@@ -104,6 +107,9 @@ int main(int argc, char** argv)
             CommandContext context(home.isEmpty() ? ProgramFolder::fromEnvironment() : ProgramFolder(home),
                                    args, logEnabled);
             return command.run(context);
+        } catch (const StopRequested& stop) {
+            fail(QStringLiteral("stopped by %1 before the command finished").arg(stop.signalName()));
+            return stop.exitCode();
         } catch (const FieldpostError& e) {
             fail(e.message());
         } catch (const std::exception& e) {
