@@ -1,6 +1,7 @@
 #include "tools/labsim/HttpsServer.h"
 
 #include "base/Errors.h"
+#include "tools/labsim/RequestHead.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -199,28 +200,10 @@ void HttpsServer::serve(int socket)
         QByteArray buffer;
         qsizetype headerEnd = -1;
         if (readHeader(ssl, buffer, headerEnd)) {
-            const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
-            const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-            exchange.method = requestLine.value(0);
-            exchange.target = requestLine.value(1);
-            exchange.path = exchange.target.split('?').value(0);
-            for (qsizetype i = 1; i < lines.size(); ++i) {
-                const qsizetype colon = lines[i].indexOf(':');
-                if (colon > 0)
-                    exchange.headers.append(
-                        {lines[i].left(colon).trimmed(), lines[i].mid(colon + 1).trimmed()});
-            }
-            bool lengthOk = true;
-            const QByteArray lengthText = exchange.header("Content-Length");
-            const qsizetype length = lengthText.isEmpty() ? 0 : lengthText.toLongLong(&lengthOk);
-            QByteArray body = buffer.mid(headerEnd + 4);
-            if (requestLine.size() != 3) {
-                plainAnswer(exchange, 400, "Malformed request line.");
-            } else if (!exchange.header("Transfer-Encoding").isEmpty()) {
-                plainAnswer(exchange, 411, "Send the body with a Content-Length.");
-            } else if (!lengthOk || length < 0 || length > kMaxBody) {
-                plainAnswer(exchange, 413, "Body length not acceptable.");
-            } else {
+            const qsizetype length =
+                RequestHead::parse(QByteArrayView(buffer).first(headerEnd), exchange, kMaxBody);
+            if (length >= 0) {
+                QByteArray body = buffer.mid(headerEnd + 4);
                 if (exchange.header("Expect").compare("100-continue", Qt::CaseInsensitive) == 0 &&
                     body.size() < length)
                     writeAll(ssl, "HTTP/1.1 100 Continue\r\n\r\n");
