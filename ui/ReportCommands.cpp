@@ -10,13 +10,17 @@
 #include "workstation/ListReports.h"
 #include "workstation/TDM.h"
 
+#include <QEvent>
 #include <QLabel>
 
 ReportCommands::ReportCommands(TDM& dm, QWidget* central, FocusHighlighter& focus)
     : QObject(central), m_dm(dm), m_focus(focus)
 {
     m_preview = new ReportPreviewPanel(central);
-    m_preview->move(120, 150);
+    // the preview lies over the pages only, so the side bar stays readable beside it
+    m_pages = central->findChild<QWidget*>(QStringLiteral("Notebook"));
+    if (m_pages)
+        m_pages->installEventFilter(this);
     connect(m_preview, &ReportPreviewPanel::closed, this, [this] { m_focus.setEnabled(true); });
     m_printWindow = new TfPrint(
         PrinterSelection(m_dm.settings(), InstalledPrinters::fromCups()),
@@ -27,6 +31,14 @@ ReportCommands::ReportCommands(TDM& dm, QWidget* central, FocusHighlighter& focu
         const QLabel* label = window->findChild<QLabel*>(QStringLiteral("lbVersion"));
         return label ? label->text() : QString();
     });
+}
+
+bool ReportCommands::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_pages && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        m_preview->placeWithin(
+            QRect(m_pages->mapTo(m_preview->parentWidget(), QPoint(0, 0)), m_pages->size()));
+    return QObject::eventFilter(watched, event);
 }
 
 ReportCommands::~ReportCommands()

@@ -28,6 +28,9 @@ public:
     // "Barcode Printer" and "Report Printer" both open the printer selection window.
     void brPrinterClick();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void showPreview(PageDocument pages);
     void printPreview();
@@ -36,5 +39,6 @@ private:
     TDM& m_dm;
     FocusHighlighter& m_focus;
     ReportPreviewPanel* m_preview = nullptr;
+    QWidget* m_pages = nullptr;
     TfPrint* m_printWindow = nullptr;
 };

@@ -8,6 +8,8 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 // One page of the document, drawn at the zoom on a white sheet.
 class PageView : public QWidget
 {
@@ -95,8 +97,14 @@ ReportPreviewPanel::ReportPreviewPanel(QWidget* parent) : QFrame(parent)
     connect(print, &QPushButton::clicked, this, &ReportPreviewPanel::btPrintClick);
     connect(close, &QPushButton::clicked, this, &ReportPreviewPanel::btClosePrnClick);
     connect(m_zoom, &QSlider::valueChanged, this, &ReportPreviewPanel::zoomChange);
-    resize(820, 500);
+    resize(kWidth, kHeight);
     hide();
+}
+
+void ReportPreviewPanel::placeWithin(const QRect& area)
+{
+    const int top = std::max(area.top(), kTop);
+    setGeometry(area.left(), top, std::min(kWidth, area.width()), std::min(kHeight, area.bottom() + 1 - top));
 }
 
 void ReportPreviewPanel::showDocument(PageDocument pages, const QString& printerName,

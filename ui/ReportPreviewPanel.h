@@ -20,8 +20,14 @@ public:
     static constexpr int kMinZoom = 70;
     static constexpr int kMaxZoom = 250;
     static constexpr int kStartZoom = 90;
+    static constexpr int kTop = 150;
+    static constexpr int kWidth = 820;
+    static constexpr int kHeight = 500;
 
     explicit ReportPreviewPanel(QWidget* parent = nullptr);
+
+    // Lies over area (in the parent's coordinates) from its left edge, at most its own size.
+    void placeWithin(const QRect& area);
 
     // Shows page 1 of the pages; print runs when "Print" is pressed, as often as it is pressed.
     void showDocument(PageDocument pages, const QString& printerName, std::function<void()> print);

@@ -72,7 +72,13 @@ private slots:
         }
         f->click("btOrders");
         QVERIFY(preview()->isVisible());
-        QCOMPARE(preview()->pos(), QPoint(120, 150));
+        // over the pages, beside the side bar, inside the window
+        QWidget* sideBar = f->widget("sideBar");
+        QCOMPARE(preview()->y(), 150);
+        QVERIFY(preview()->x() >= sideBar->geometry().right());
+        QVERIFY(!preview()->geometry().intersects(sideBar->geometry()));
+        QVERIFY(preview()->parentWidget()->rect().contains(preview()->geometry()));
+        QVERIFY(preview()->width() > 700);
         QVERIFY(!f->window->focusHighlighter().isEnabled());
         QVERIFY(preview()->pageCount() >= 2);
         QCOMPARE(preview()->currentPage(), 0);
