@@ -58,10 +58,12 @@ double PageComposer::remainingHeight() const
     return PageDocument::kPageHeight - kBottomMargin - m_y;
 }
 
-void PageComposer::makeRoom(double height)
+bool PageComposer::makeRoom(double height)
 {
-    if (height > remainingHeight() && m_y > kTopMargin)
-        newPage();
+    if (height <= remainingHeight() || m_y <= kTopMargin)
+        return false;
+    newPage();
+    return true;
 }
 
 void PageComposer::writeLine(const QString& text)
@@ -74,14 +76,32 @@ void PageComposer::writeLine(const QString& text)
     m_y += height;
 }
 
+TextWidths& PageComposer::widthsOf(const QFont& font) const
+{
+    // a document uses a handful of fonts
+    for (auto& [known, widths] : m_widths) {
+        if (known == font)
+            return widths;
+    }
+    m_widths.emplace_back(font, TextWidths(font));
+    return m_widths.back().second;
+}
+
 QStringList PageComposer::wrapCell(const QString& text, const QFont& font, double width) const
 {
-    const QFontMetricsF metrics(font);
+    TextWidths& widths = widthsOf(font);
+    const QFontMetricsF& metrics = widths.metrics();
     const double limit = std::max(width - 2 * kCellPadding, 0.05) * PageDocument::kUnitsPerInch;
     // a word alone on its line may use the padding too before it is cut
     const double wordLimit = width * PageDocument::kUnitsPerInch;
     QStringList lines;
     for (const QString& paragraph : text.split(u'\n')) {
+        // most cells fit whole: one measurement instead of one for each word (leading blanks are
+        // dropped below, so such a paragraph takes the long way)
+        if (!paragraph.startsWith(u' ') && widths.advance(paragraph) <= std::min(limit, wordLimit)) {
+            lines.append(paragraph);
+            continue;
+        }
         QString line;
         for (const QString& word : paragraph.split(u' ')) {
             const QString candidate = line.isEmpty() ? word : line + u' ' + word;
@@ -105,40 +125,53 @@ QStringList PageComposer::wrapCell(const QString& text, const QFont& font, doubl
     return lines;
 }
 
-double PageComposer::tableLineHeight(const QString& text) const
+QList<PageComposer::WrappedCell> PageComposer::wrapCells(const QString& text) const
 {
+    QList<WrappedCell> wrapped;
     const QList<TableCell> cells = TableCell::split(text);
-    qsizetype rows = 1;
     for (qsizetype i = 0; i < cells.size() && i < m_format.columns().size(); ++i) {
         QFont cellFont = m_font;
         if (cells[i].weight != TableCell::Weight::Current)
             cellFont.setBold(cells[i].weight == TableCell::Weight::Bold);
-        rows = std::max(rows, wrapCell(cells[i].text, cellFont, m_format.columns()[i].width).size());
+        const QStringList lines = wrapCell(cells[i].text, cellFont, m_format.columns()[i].width);
+        wrapped.append({cellFont, lines});
     }
+    return wrapped;
+}
+
+double PageComposer::heightOf(const QList<WrappedCell>& cells) const
+{
+    qsizetype rows = 1;
+    for (const WrappedCell& cell : cells)
+        rows = std::max(rows, cell.lines.size());
     return double(rows) * lineHeight();
+}
+
+double PageComposer::tableLineHeight(const QString& text) const
+{
+    return heightOf(wrapCells(text));
 }
 
 void PageComposer::writeTableLine(const QString& text)
 {
-    makeRoom(tableLineHeight(text));
-    const double rowHeight = tableLineHeight(text);
+    QList<WrappedCell> cells = wrapCells(text);
+    // a new page's start may have changed the font and the columns
+    if (makeRoom(heightOf(cells)))
+        cells = wrapCells(text);
+    const double rowHeight = heightOf(cells);
     const double line = lineHeight();
-    const QList<TableCell> cells = TableCell::split(text);
     double x = kLeftMargin;
     for (qsizetype i = 0; i < m_format.columns().size(); ++i) {
         const TableFormat::Column& column = m_format.columns()[i];
         if (i < cells.size()) {
-            QFont cellFont = m_font;
-            if (cells[i].weight != TableCell::Weight::Current)
-                cellFont.setBold(cells[i].weight == TableCell::Weight::Bold);
-            const QStringList lines = wrapCell(cells[i].text, cellFont, column.width);
+            const QStringList& lines = cells[i].lines;
             for (qsizetype n = 0; n < lines.size(); ++n) {
                 if (lines[n].isEmpty())
                     continue;
                 const QRectF box(x + kCellPadding, m_y + double(n) * line, column.width - 2 * kCellPadding,
                                  line);
                 m_document.add(
-                    Item::textIn(box, lines[n], cellFont, column.alignment | int(Qt::AlignVCenter)));
+                    Item::textIn(box, lines[n], cells[i].font, column.alignment | int(Qt::AlignVCenter)));
             }
         }
         if (m_tableGrid && (m_horizontalGrid || m_verticalGrid))

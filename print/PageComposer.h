@@ -2,9 +2,11 @@
 
 #include "print/PageDocument.h"
 #include "print/TableFormat.h"
+#include "print/TextWidths.h"
 
 #include <QFont>
 #include <functional>
+#include <list>
 
 class BarcodeSymbol;
 
@@ -60,10 +62,21 @@ public:
     void drawFrame(const QRectF& rect);
 
 private:
+    struct WrappedCell
+    {
+        QFont font;
+        QStringList lines;
+    };
+
     double lineHeight() const;
+    TextWidths& widthsOf(const QFont& font) const;
     QStringList wrapCell(const QString& text, const QFont& font, double width) const;
-    // Starts a new page first when height does not fit, unless the page is still empty.
-    void makeRoom(double height);
+    // The cells of a table line wrapped in the columns of the current format.
+    QList<WrappedCell> wrapCells(const QString& text) const;
+    double heightOf(const QList<WrappedCell>& cells) const;
+    // Starts a new page first when height does not fit, unless the page is still empty; true
+    // when it did.
+    bool makeRoom(double height);
 
     std::function<void(PageComposer&)> m_pageStart;
     PageDocument m_document;
@@ -73,4 +86,6 @@ private:
     bool m_horizontalGrid = false;
     bool m_verticalGrid = false;
     double m_y = kTopMargin;
+    // measuring is most of the composing
+    mutable std::list<std::pair<QFont, TextWidths>> m_widths;
 };

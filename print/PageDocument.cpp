@@ -1,14 +1,47 @@
 #include "print/PageDocument.h"
 
 #include "base/Errors.h"
+#include "print/TextWidths.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+
+#include <optional>
+
+namespace {
+
+QRectF inUnits(const QRectF& r)
+{
+    return QRectF(r.x() * PageDocument::kUnitsPerInch, r.y() * PageDocument::kUnitsPerInch,
+                  r.width() * PageDocument::kUnitsPerInch, r.height() * PageDocument::kUnitsPerInch);
+}
+
+// Where the baseline of a one-line text starts so that it sits in its box as its alignment says.
+// Drawing at a point spares the painter a text layout for every cell of a long list.
+QPointF baselineOrigin(const PageDocument::Item& item, const QRectF& box, TextWidths& widths)
+{
+    const QFontMetricsF& metrics = widths.metrics();
+    double x = box.left();
+    if (item.alignment & (Qt::AlignHCenter | Qt::AlignRight)) {
+        const double room = box.width() - widths.advance(item.text);
+        x += item.alignment & Qt::AlignRight ? room : room / 2;
+    }
+    const double height = metrics.ascent() + metrics.descent();
+    double y = box.top();
+    if (item.alignment & Qt::AlignVCenter)
+        y += (box.height() - height) / 2;
+    else if (item.alignment & Qt::AlignBottom)
+        y += box.height() - height;
+    return QPointF(x, y + metrics.ascent());
+}
+
+} // namespace
 
 void PageDocument::paintPage(QPainter& painter, int index, double dotsPerInch) const
 {
@@ -16,16 +49,22 @@ void PageDocument::paintPage(QPainter& painter, int index, double dotsPerInch) c
     painter.setRenderHint(QPainter::Antialiasing, false);
     // layout is in inches and font units; the device sees its own dots
     painter.scale(dotsPerInch / kUnitsPerInch, dotsPerInch / kUnitsPerInch);
-    const auto units = [](const QRectF& r) {
-        return QRectF(r.x() * kUnitsPerInch, r.y() * kUnitsPerInch, r.width() * kUnitsPerInch,
-                      r.height() * kUnitsPerInch);
-    };
+    const auto units = inUnits;
+    std::optional<QFont> font;
+    std::optional<TextWidths> widths;
     for (const Item& item : m_pages.at(index)) {
         switch (item.kind) {
         case Item::Kind::Text:
-            painter.setFont(item.font);
+            if (!font || *font != item.font) {
+                font = item.font;
+                widths.emplace(item.font);
+                painter.setFont(item.font);
+            }
             painter.setPen(Qt::black);
-            painter.drawText(units(item.rect), item.alignment | Qt::TextDontClip, item.text);
+            if (item.text.contains(u'\n'))
+                painter.drawText(units(item.rect), item.alignment | Qt::TextDontClip, item.text);
+            else
+                painter.drawText(baselineOrigin(item, units(item.rect), *widths), item.text);
             break;
         case Item::Kind::Line:
             painter.setPen(QPen(Qt::black, 0.01 * kUnitsPerInch));

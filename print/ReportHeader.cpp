@@ -25,6 +25,12 @@ ReportHeader::ReportHeader(const ProgramFolder& folder, const Settings& settings
       m_labLogo(folder.filePath(QLatin1String(kLabLogo))),
       m_makerLogo(folder.filePath(QLatin1String(kMakerLogo)))
 {
+    reReadListTime();
+}
+
+void ReportHeader::reReadListTime()
+{
+    m_listTime = m_settings.GetSetting(QStringLiteral("LIST.TIME"));
 }
 
 QString ReportHeader::title() const
@@ -36,8 +42,6 @@ QString ReportHeader::title() const
 
 void ReportHeader::PageNewPage(PageComposer& page) const
 {
-    const QString listTime = m_settings.GetSetting(QStringLiteral("LIST.TIME"));
-
     const BarcodeSymbol code = BarcodeSymbol::code39(m_orderId);
     const QRectF bars(kBarcodeAt, QSizeF(code.width() * kNarrowBar, kBarHeight));
     page.drawBarcode(code, bars);
@@ -61,7 +65,7 @@ void ReportHeader::PageNewPage(PageComposer& page) const
     page.writeTableLine(
         row.arg(QStringLiteral("Lab Account"), m_accountId + QStringLiteral(" / ") + m_account.number));
     page.writeTableLine(row.arg(QStringLiteral("Phone/Fax"), m_phone + QStringLiteral(" / ") + m_fax));
-    page.writeTableLine(row.arg(QStringLiteral("Date"), listTime));
+    page.writeTableLine(row.arg(QStringLiteral("Date"), m_listTime));
     page.writeLine(QString());
 
     if (!m_state.BarcodeSheetMode) {

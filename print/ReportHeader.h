@@ -25,6 +25,9 @@ public:
                  const ReportState& state, const QString& orderId);
 
     void PageNewPage(PageComposer& page) const;
+    // LIST.TIME is read when the report starts; a report that saves the list while it is being
+    // composed reads it again, and the pages started from then on show the new time.
+    void reReadListTime();
     // The list's title: preliminary, or final with the order identifier.
     QString title() const;
 
@@ -37,6 +40,7 @@ private:
     QString m_accountId;
     QString m_phone;
     QString m_fax;
+    QString m_listTime;
     QImage m_labLogo;
     QImage m_makerLogo;
 };

@@ -70,12 +70,13 @@ BarcodeSheet::Result ListReports::BarcodeSheetDocument()
     if (m_versionSource)
         m_state.VersionText = m_versionSource();
     PatientText patientText(m_dm.database(), m_dm.programFolder(), m_dm.account().number);
-    const ReportHeader header(m_dm.programFolder(), m_dm.settings(), m_dm.account(), m_state, m_dm.OrderId);
+    ReportHeader header(m_dm.programFolder(), m_dm.settings(), m_dm.account(), m_state, m_dm.OrderId);
     PageComposer page;
     page.setPageStart([&header](PageComposer& p) { header.PageNewPage(p); });
     MemoryTable rows;
     const auto exportRows = [&] {
         m_dm.SaveLastList();
+        header.reReadListTime();
         const QString file = m_dm.programFolder().filePath(QLatin1String(kSheetRowsFile));
         {
             QSqlQuery query = m_dm.database().exec(QStringLiteral("SELECT * FROM PAT_EXPORT(?)"),

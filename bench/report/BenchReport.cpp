@@ -2,9 +2,11 @@
 // against the floor of QPdfWriter drawing the same text lines at fixed positions with no layout.
 // Goal: at most 2 times the floor. The barcode order sheet of 300 patients (composed, PDF417 as
 // vectors, PDF written) against zint encoding the same 300 texts alone.
-// Ratios are medians of the repetitions' CPU times: --benchmark_repetitions=N.
+// Ratios are medians of the repetitions' CPU times (five unless --benchmark_repetitions=N), the
+// repetitions interleaved. --write-pdf FILE writes the list once instead, to compare its text.
 #include "base/AnsiText.h"
 #include "base/MemoryTable.h"
+#include "bench/support/BestCpuReporter.h"
 #include "bench/support/NewWorkstationDatabase.h"
 #include "print/BarcodeSheet.h"
 #include "print/OrderListReport.h"
@@ -20,13 +22,10 @@
 
 #include <QBuffer>
 #include <QGuiApplication>
-#include <QMap>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
-#include <algorithm>
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -187,41 +186,17 @@ void BM_BarcodeSheet(benchmark::State& state)
 }
 BENCHMARK(BM_BarcodeSheet)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Console report plus the median CPU time of each benchmark over its repetitions.
-class MedianReporter : public benchmark::ConsoleReporter
+class RatioReporter : public BestCpuReporter
 {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_cpu[QString::fromStdString(run.run_name.function_name)].append(run.GetAdjustedCPUTime());
-        ConsoleReporter::ReportRuns(runs);
-    }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const auto ratio = [this](const char* name, const char* floor) {
-            const double base = median(floor);
-            std::printf("%-20s median CPU %.1f ms, floor %s %.1f ms: ratio %.2f (%lld repetitions)\n", name,
-                        median(name), floor, base, base > 0 ? median(name) / base : 0.0,
-                        static_cast<long long>(m_cpu.value(QString::fromLatin1(name)).size()));
-        };
-        ratio("BM_OrderListReport", "BM_ListFloor");
-        ratio("BM_BarcodeSheet", "BM_SheetFloor");
+        printMedianRatio("order list of 3,000 patients x 3 to PDF", "BM_OrderListReport", "BM_ListFloor",
+                         "goal <= 2x");
+        printMedianRatio("barcode sheet of 300 patients to PDF", "BM_BarcodeSheet", "BM_SheetFloor",
+                         "zint encoding alone");
     }
-
-private:
-    double median(const char* name) const
-    {
-        QList<double> times = m_cpu.value(QString::fromLatin1(name));
-        if (times.isEmpty())
-            return 0;
-        std::sort(times.begin(), times.end());
-        const qsizetype n = times.size();
-        return n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
-    }
-    QMap<QString, QList<double>> m_cpu;
 };
 
 } // namespace
@@ -230,9 +205,15 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    // --write-pdf FILE: the list as measured, to compare its text before and after a change
+    if (argc == 3 && QByteArray(argv[1]) == "--write-pdf") {
+        Workstation& ws = workstation();
+        MemoryTable rows = listRows();
+        const ReportHeader header(ws.folder, *ws.settings, ws.account, ws.state, "0A00TEST");
+        OrderListReport::compose(rows, {"A", "F", "R", "-"}, header, QString())
+            .savePdf(QString::fromLocal8Bit(argv[2]), QStringLiteral("Order List"));
+        return 0;
+    }
+    RatioReporter reporter;
+    return runWithRepetitions(argc, argv, reporter);
 }

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QString>
 #include <algorithm>
+#include <cstdio>
 
 // The usual console report that also keeps the CPU time of each benchmark in every repetition
 // (--benchmark_repetitions): the best, which other work on a shared machine disturbs least, and
@@ -41,21 +42,38 @@ protected:
         return times.size() % 2 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
     }
     qsizetype repetitions(const char* name) const { return m_times.value(QString::fromLatin1(name)).size(); }
+    // One line: the medians of the named benchmark and of its floor, and their ratio.
+    void printMedianRatio(const char* what, const char* name, const char* floor, const char* goal) const
+    {
+        const double ours = median(name);
+        const double base = median(floor);
+        if (ours <= 0 || base <= 0)
+            return;
+        std::printf("%s: median CPU %.1f ms against the floor's %.1f ms over %lld repetitions: %.2fx (%s)\n",
+                    what, ours, base, static_cast<long long>(repetitions(name)), ours / base, goal);
+    }
 
 private:
     QMap<QString, QList<double>> m_times;
 };
 
-// Runs the benchmarks with the reporter, five repetitions unless the command line says otherwise.
+// Runs the benchmarks with the reporter, five repetitions unless the command line says otherwise,
+// the repetitions of the different benchmarks interleaved so that a benchmark and its floor share
+// the load of the machine alike.
 inline int runWithRepetitions(int argc, char** argv, benchmark::BenchmarkReporter& reporter)
 {
     std::vector<char*> arguments(argv, argv + argc);
-    const bool repetitionsGiven = std::any_of(arguments.begin(), arguments.end(), [](const char* argument) {
-        return QByteArray(argument).startsWith("--benchmark_repetitions");
-    });
+    const auto given = [&arguments](const char* option) {
+        return std::any_of(arguments.begin(), arguments.end(), [option](const char* argument) {
+            return QByteArray(argument).startsWith(option);
+        });
+    };
     char defaultRepetitions[] = "--benchmark_repetitions=5";
-    if (!repetitionsGiven)
+    char interleaved[] = "--benchmark_enable_random_interleaving=true";
+    if (!given("--benchmark_repetitions"))
         arguments.push_back(defaultRepetitions);
+    if (!given("--benchmark_enable_random_interleaving"))
+        arguments.push_back(interleaved);
     int count = int(arguments.size());
     benchmark::Initialize(&count, arguments.data());
     benchmark::RunSpecifiedBenchmarks(&reporter);

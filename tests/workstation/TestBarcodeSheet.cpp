@@ -58,6 +58,7 @@ private slots:
             ReportFixtures::addPatient(dm->database(), n, {"CBC", "GLU"});
             texts.append(ListReports::of(*dm).BuildPatientText(n));
         }
+        dm->settings().PutSetting("LIST.TIME", "Jan/02/2026 08:00 am");
         saveSheet();
         QVERIFY(!ListReports::of(*dm).state().BarcodeSheetMode);
         QCOMPARE(PdfCheck::pageCount(pdf), 2);
@@ -87,6 +88,11 @@ private slots:
         QCOMPARE(corners.size(), 1);
         QVERIFY(qAbs(corners[0].x() - 0.3) < kTolerance && qAbs(corners[0].y() - 2.65) < kTolerance);
         QVERIFY(PdfCheck::pageText(pdf, 2).contains("19-LAST19, FIRST19--49-Y-F"));
+        // the sheet saves the list after page 1 is headed: later pages show the new list time
+        const QString saved = dm->settings().GetSetting("LIST.TIME");
+        QVERIFY(saved != "Jan/02/2026 08:00 am");
+        QVERIFY(PdfCheck::pageText(pdf, 1).contains("Jan/02/2026 08:00 am"));
+        QVERIFY(PdfCheck::pageText(pdf, 2).contains(saved));
     }
 
     void patientTextAndInspectionFile()
