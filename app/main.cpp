@@ -3,6 +3,7 @@
 #include "ui/FieldpostApplication.h"
 #include "ui/StopSignalWatcher.h"
 #include "ui/TfRemoteForm.h"
+#include "ui/WebEngineSetup.h"
 #include "ui/WindowPrompter.h"
 #include "workstation/TDM.h"
 
@@ -12,6 +13,7 @@
 int main(int argc, char** argv)
 {
     SystemClock clock;
+    WebEngineSetup::prepare();
     FieldpostApplication app(argc, argv, clock);
     const ProgramFolder folder = ProgramFolder::fromEnvironment();
     app.setBugReportPath(folder.path() + QLatin1String("bugreport.txt"));

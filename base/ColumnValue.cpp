@@ -266,6 +266,14 @@ QString text(const ColumnDef& column, const QVariant& value)
     return toText(unbounded, value);
 }
 
+QString text(const ColumnDef& column, const QVariant& value, int decimals)
+{
+    const bool numeric = column.type == ColumnType::Float || column.type == ColumnType::Integer;
+    if (!numeric || isNull(value))
+        return text(column, value);
+    return QString::number(value.toDouble(), 'f', decimals);
+}
+
 qlonglong integer(const ColumnDef& column, const QVariant& value)
 {
     if (isNull(value))

@@ -25,6 +25,8 @@ void convertInPlace(const ColumnDef& column, QVariant& value);
 // "mm/dd/yyyy", timestamps "mm/dd/yyyy hh:nn:ss AM/PM", blobs decoded from Windows-1252;
 // "" for null.
 QString text(const ColumnDef& column, const QVariant& value);
+// The same, with numbers of numeric columns in fixed notation with this many decimals.
+QString text(const ColumnDef& column, const QVariant& value, int decimals);
 
 // A stored value as an integer: 0 for null, floats truncated, texts and blobs must hold a whole
 // number; anything else throws FieldpostError naming the column.

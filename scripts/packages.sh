@@ -8,6 +8,7 @@ FIELDPOST_PACKAGES=(
   libcurl4-openssl-dev zlib1g-dev libssl-dev openssl
   libcups2-dev cups cups-client cups-bsd
   libzint-dev
+  qt6-webengine-dev
   fonts-liberation2 poppler-utils libzxing-dev
   libbenchmark-dev liblua5.4-dev clang libclang-rt-14-dev valgrind clang-format
   xvfb xauth

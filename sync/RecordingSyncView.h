@@ -19,10 +19,12 @@ public:
     void offerNewVersion(const QString& text) override;
     void openBrowserWindow(const QString& url) override;
     bool saveEditedPatient() override { return true; }
+    void showPricesButton(bool visible) override { pricesButton = visible; }
 
     QStringList calls;
     QString versionLabel;
     QString serviceAddress;
     QString newVersionText;
     QStringList openedPages;
+    bool pricesButton = false;
 };

@@ -9,6 +9,7 @@
 #include "sync/AccountInfo.h"
 #include "sync/HostIdentity.h"
 #include "sync/MessagePage.h"
+#include "sync/PriceAccess.h"
 #include "sync/ProgramVersion.h"
 #include "sync/SyncView.h"
 
@@ -40,7 +41,8 @@ QStringList CycleReport::lines() const
             QStringLiteral("counters=") + counters,
             QStringLiteral("forced=") + yesNo(forced),
             QStringLiteral("newVersion=") + newVersion,
-            QStringLiteral("messagePage=") + messagePage};
+            QStringLiteral("messagePage=") + messagePage,
+            QStringLiteral("prices=") + yesNo(pricesVisible)};
 }
 
 StartupCycle::StartupCycle(const SyncServices& services, SyncView& view, Start start)
@@ -179,6 +181,8 @@ void StartupCycle::finish(CycleReport& report)
     } else if (m_view.saveEditedPatient() && m_start.reopenDatabase) {
         m_start.reopenDatabase();
     }
+    report.pricesVisible = m_s.prices.LoadPriceAccess();
+    m_view.showPricesButton(report.pricesVisible);
     const QString page = MessagePage::CurrentMessageUrl(m_s.settings, m_s.clock);
     if (!page.isEmpty() && MessagePage::isWebAddress(page)) {
         report.messagePage = page;

@@ -26,6 +26,7 @@ struct CycleReport
     bool forced = false;
     QString newVersion;
     QString messagePage;
+    bool pricesVisible = false;
 
     QStringList lines() const;
 };

@@ -5,6 +5,7 @@
 class Clock;
 class Database;
 class PatientRecords;
+class PriceAccess;
 class Prompter;
 class RemoteLink;
 class Settings;
@@ -19,4 +20,6 @@ struct SyncServices
     ProgramFolder folder;
     Prompter& prompter;
     const Clock& clock;
+    // whether the account sees its prices, and the pass key
+    PriceAccess& prices;
 };

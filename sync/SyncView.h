@@ -20,6 +20,8 @@ public:
     virtual void setServiceAddress(const QString& url) = 0;
     // The new-version panel with its text.
     virtual void offerNewVersion(const QString& text) = 0;
+    // The "Procs Prices" button, shown only to an account that may see its prices.
+    virtual void showPricesButton(bool visible) = 0;
     // A browser window on a web page the laboratory published (the notice page).
     virtual void openBrowserWindow(const QString& url) = 0;
     // Typing in progress is saved before the local data is reloaded; false when it cannot be.

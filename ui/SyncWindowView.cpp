@@ -6,6 +6,7 @@
 #include "ui/TfRemoteForm.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QStackedWidget>
 
 SyncWindowView::SyncWindowView(TfRemoteForm& form, NewVersionPanel& newVersion,
@@ -61,4 +62,10 @@ void SyncWindowView::openBrowserWindow(const QString& url)
 bool SyncWindowView::saveEditedPatient()
 {
     return m_form.demographics()->SavePatient();
+}
+
+void SyncWindowView::showPricesButton(bool visible)
+{
+    if (auto* button = m_form.findChild<QPushButton*>(QStringLiteral("btnPrices")))
+        button->setVisible(visible);
 }

@@ -24,6 +24,7 @@ public:
     void offerNewVersion(const QString& text) override;
     void openBrowserWindow(const QString& url) override;
     bool saveEditedPatient() override;
+    void showPricesButton(bool visible) override;
 
 private:
     TfRemoteForm& m_form;

@@ -16,8 +16,12 @@
 #include "ui/SendButtonProgress.h"
 #include "ui/StatusPanel.h"
 #include "ui/SyncWindowView.h"
+#include "ui/TfCorrect.h"
+#include "ui/TfHelp.h"
 #include "ui/TfPass.h"
+#include "ui/TfPassKey.h"
 #include "ui/Tfcollect.h"
+#include "ui/Tfprices.h"
 #include "workstation/ProcedureSelection.h"
 #include "workstation/TDM.h"
 
@@ -26,6 +30,7 @@
 #include <QUrl>
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,7 +57,7 @@ struct SideCommand
 };
 
 const SideCommand kSideBar[] = {
-    {"Correct MSO", "btCorrect", false, true},
+    {"Correct MSO", "btCorrect", true, true},
     {"New Order List", "btNewBatch", true, false},
     {"Preliminary Order List", "btOrders", true, false},
     {"Barcode Order", "btOrderBC", true, true},
@@ -62,7 +67,7 @@ const SideCommand kSideBar[] = {
     {"Barcode Printer", "brBarcode", true, false},
     {"Report Printer", "brPrinter", true, false},
     {"Proxy  Settings", "btSettings", true, true},
-    {"Help", "btHelp", false, true},
+    {"Help", "btHelp", true, true},
     {"Close", "btClose", true, false},
 };
 
@@ -127,6 +132,11 @@ TfRemoteForm::TfRemoteForm(TDM& dm, QWidget* parent) : QMainWindow(parent), m_dm
     connect(m_checklist, &ProcedureChecklistPanel::closeRequested, this, &TfRemoteForm::btClosePanel1Click);
     connect(m_checklist, &ProcedureChecklistPanel::sortChanged, this, &TfRemoteForm::Edit1DblClick);
     m_collect = new Tfcollect(m_dm, this);
+    m_passKey = new TfPassKey(m_dm.priceAccess(), this);
+    m_prices = new Tfprices(m_dm.link(), this);
+    m_correct = new TfCorrect(m_dm.link(), m_dm.prompter(),
+                              m_dm.programFolder().filePath(QStringLiteral("RCV.DAT")), this);
+    m_helpText = m_dm.settings().GetSettingText(QStringLiteral("HELP.URL"));
     m_comPanel = new StatusPanel(m_dm.clock(), m_central);
     m_proxyPanel = new ProxyPanel(m_dm.link().proxy(), m_central);
     m_maintenance = buildMaintenancePanel();
@@ -267,6 +277,10 @@ QWidget* TfRemoteForm::buildSideBar()
             [this] { m_proxyPanel->btSettingsClick(); });
     connect(bar->findChild<QPushButton*>(QStringLiteral("btClose")), &QPushButton::clicked, this,
             &QWidget::close);
+    connect(bar->findChild<QPushButton*>(QStringLiteral("btCorrect")), &QPushButton::clicked, this,
+            &TfRemoteForm::btCorrectClick);
+    connect(bar->findChild<QPushButton*>(QStringLiteral("btHelp")), &QPushButton::clicked, this,
+            &TfRemoteForm::btHelpClick);
     return bar;
 }
 
@@ -314,6 +328,7 @@ QWidget* TfRemoteForm::buildPageButtons()
     auto* prices = new QPushButton(QStringLiteral("Procs Prices"));
     prices->setObjectName(QStringLiteral("btnPrices"));
     prices->hide();
+    connect(prices, &QPushButton::clicked, this, &TfRemoteForm::btnPricesClick);
     layout->addWidget(prices);
     layout->addStretch();
     m_navigator = new RecordNavigator(m_dm.records().tbPats);
@@ -466,9 +481,33 @@ void TfRemoteForm::dbNavClick(RecordNavigator::Button button)
 
 bool TfRemoteForm::passKeyAccepted()
 {
-    m_dm.prompter().ShowNotice(QStringLiteral("Pass Key"),
-                               QStringLiteral("The pass key prompt is not available yet."));
-    return false;
+    return m_passKey->ask();
+}
+
+void TfRemoteForm::btnPricesClick()
+{
+    if (passKeyAccepted())
+        m_prices->exec();
+}
+
+void TfRemoteForm::btCorrectClick()
+{
+    // the same insurer codes, in the same order, as the demographics page offers
+    QStringList codes;
+    if (auto* insurers = m_demographics->findChild<QComboBox*>(QStringLiteral("InsCombo"))) {
+        for (int i = 0; i < insurers->count(); ++i)
+            codes.append(insurers->itemText(i));
+    }
+    m_correct->setInsurerCodes(codes);
+    m_correct->exec();
+}
+
+void TfRemoteForm::btHelpClick()
+{
+    if (!m_help)
+        m_help = new TfHelp(m_helpText, this);
+    m_help->setWindowState(Qt::WindowMaximized);
+    m_help->exec();
 }
 
 void TfRemoteForm::LMDNImage1DblClick()

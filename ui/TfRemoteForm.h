@@ -16,6 +16,10 @@ class FocusHighlighter;
 class ProcedureChecklistPanel;
 class ProceduresPage;
 class Tfcollect;
+class TfCorrect;
+class TfHelp;
+class TfPassKey;
+class Tfprices;
 class ProxyPanel;
 class ReportCommands;
 class QPushButton;
@@ -62,6 +66,10 @@ public:
     void btClosePanel1Click();
     void btCollectClick();
     void btSampleBagClick();
+    // The price list behind the pass key, the correction of rejected records and the help viewer.
+    void btnPricesClick();
+    void btCorrectClick();
+    void btHelpClick();
 
     // Start-up: the login window on an installed workstation, then Timer1 runs the start-up
     // synchronisation. False when the login was refused: the program ends.
@@ -90,7 +98,7 @@ private:
     // Checks the button of the page without running its command.
     void markPageButton(int index);
     void connectReportCommands();
-    // The pass key prompt that unlocks the maintenance buttons; not built yet, so it refuses.
+    // The pass key prompt before the prices and the maintenance buttons.
     bool passKeyAccepted();
 
     TDM& m_dm;
@@ -101,6 +109,12 @@ private:
     ProceduresPage* m_procedures = nullptr;
     ProcedureChecklistPanel* m_checklist = nullptr;
     Tfcollect* m_collect = nullptr;
+    TfPassKey* m_passKey = nullptr;
+    Tfprices* m_prices = nullptr;
+    TfCorrect* m_correct = nullptr;
+    // made at the first "Help", from HELP.URL as it was when the program started
+    TfHelp* m_help = nullptr;
+    QString m_helpText;
     RecordNavigator* m_navigator = nullptr;
     SearchPanel* m_search = nullptr;
     StatusPanel* m_comPanel = nullptr;

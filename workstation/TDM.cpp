@@ -126,7 +126,14 @@ int TDM::WorkstationNumber() const
 
 SyncServices TDM::syncServices()
 {
-    return {*m_db, *m_settings, *m_link, *m_records, m_folder, m_prompter, m_clock};
+    return {*m_db, *m_settings, *m_link, *m_records, m_folder, m_prompter, m_clock, priceAccess()};
+}
+
+PriceAccess& TDM::priceAccess()
+{
+    if (!m_priceAccess)
+        m_priceAccess = std::make_unique<PriceAccess>(*m_link, m_prompter);
+    return *m_priceAccess;
 }
 
 void TDM::reopenDatabase()

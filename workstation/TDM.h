@@ -18,6 +18,7 @@
 #include "store/InsurerList.h"
 #include "store/PatientRecords.h"
 #include "store/Settings.h"
+#include "sync/PriceAccess.h"
 #include "sync/SyncServices.h"
 
 #include <QStringList>
@@ -93,6 +94,9 @@ public:
 
     // What the start-up synchronisation and the catalogue updates work on.
     SyncServices syncServices();
+    // Whether the account sees its prices, and the pass key of the prices and the maintenance
+    // panel (PriceKey), as the last start-up cycle fetched them.
+    PriceAccess& priceAccess();
     // A fresh database connection, then the patient list and the catalogue read again.
     void reopenDatabase();
     // The code when the catalogue holds it, else empty (imports accept only catalogue codes).
@@ -120,4 +124,5 @@ private:
     std::unique_ptr<RemoteLink> m_link;
     std::unique_ptr<ValidationRules> m_rules;
     std::unique_ptr<ListPrintouts> m_printouts;
+    std::unique_ptr<PriceAccess> m_priceAccess;
 };

@@ -85,11 +85,10 @@ private slots:
                  (QStringList{"Correct MSO", "New Order List", "Preliminary Order List", "Barcode Order",
                               " Send Final List", "Sample Bags", "Find", "Barcode Printer", "Report Printer",
                               "Proxy  Settings", "Help", "Close"}));
-        // commands of later versions are there but cannot be pressed
-        for (const char* name : {"btCorrect", "btHelp"})
-            QVERIFY2(!f->widget<QPushButton>(name)->isEnabled(), name);
-        for (const char* name : {"btNewBatch", "btOrders", "btOrderBC", "btSendBatch", "btSampleBag",
-                                 "btFind", "brBarcode", "brPrinter", "btSettings", "btClose"})
+        // every command of the side bar can be pressed
+        for (const char* name :
+             {"btCorrect", "btNewBatch", "btOrders", "btOrderBC", "btSendBatch", "btSampleBag", "btFind",
+              "brBarcode", "brPrinter", "btSettings", "btHelp", "btClose"})
             QVERIFY2(f->widget<QPushButton>(name)->isEnabled(), name);
         QVERIFY(!f->widget<QPushButton>("btnPrices")->isVisible());
         QVERIFY(!f->widget<QLabel>("WebURL")->isVisible());
@@ -326,13 +325,26 @@ private slots:
 
     void logoDoubleClickWithoutPassKey()
     {
+        // the pass key prompt answered with a key the workstation has not got
+        const auto answerWrongKey = [] {
+            QTimer::singleShot(0, [] {
+                QWidget* prompt = QApplication::activeModalWidget();
+                QVERIFY(prompt);
+                auto* entry = prompt->findChild<QLineEdit*>();
+                QTest::keyClicks(entry, "WRONG");
+                QTest::keyClick(entry, Qt::Key_Return);
+            });
+        };
         QWidget* logo = f->widget("LMDNImage1");
+        answerWrongKey();
         QTest::mouseDClick(logo, Qt::LeftButton);
         QVERIFY(f->widget("WebURL")->isVisible());
-        QCOMPARE(f->ws.prompter.notices.size(), 1);
+        QVERIFY(f->ws.prompter.notices.isEmpty());
         QVERIFY(!f->widget("Panel2")->isVisible());
+        answerWrongKey();
         QTest::mouseDClick(logo, Qt::LeftButton);
         QVERIFY(!f->widget("WebURL")->isVisible());
+        QVERIFY(!f->widget("Panel2")->isVisible());
     }
 
     void statusPanelClockAndLine()

@@ -59,3 +59,4 @@ QList<Command> sendCommands();
 QList<Command> syncCommands();
 QList<Command> importCommands();
 QList<Command> reportCommands();
+QList<Command> accountCommands();

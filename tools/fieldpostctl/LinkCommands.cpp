@@ -63,6 +63,18 @@ int remoteQuery(CommandContext& context)
     out.flush();
     return 0;
 }
+
+// For tests and the laboratory's staff: marking records rejected again, seeding accounts.
+int remoteScript(CommandContext& context)
+{
+    const QString script = context.arg(0, QStringLiteral("remote-script SQL"));
+    CommandLink command(context);
+    command.link().RemoteScript(script);
+    if (!command.link().RemoteOk())
+        command.fail(QStringLiteral("the laboratory did not run the script"));
+    context.out() << "script=ok" << Qt::endl;
+    return 0;
+}
 } // namespace
 
 QList<Command> linkCommands()
@@ -73,5 +85,9 @@ QList<Command> linkCommands()
         {QStringLiteral("remote-query"),
          QStringLiteral("remote-query SQL  (runs SQL on the laboratory's database; tab-separated rows)"),
          remoteQuery},
+        {QStringLiteral("remote-script"),
+         QStringLiteral(
+             "remote-script SQL  (runs statements separated by \";\" on the laboratory's database)"),
+         remoteScript},
     };
 }

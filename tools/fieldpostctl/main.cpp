@@ -28,6 +28,7 @@ QList<Command> allCommands()
     commands += syncCommands();
     commands += importCommands();
     commands += reportCommands();
+    commands += accountCommands();
     return commands;
 }
 

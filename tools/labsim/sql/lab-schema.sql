@@ -122,4 +122,11 @@ BEGIN
     SUSPEND;
   END
 END^
+
+/* The laboratory keeps a record rejected when the member number it is sent is one it refuses:
+   the workstations' tests see a correction that was taken without effect. */
+CREATE TRIGGER PATFILE_REFUSED_MEMBER FOR PATFILE BEFORE UPDATE AS
+BEGIN
+  IF (NEW.MEMBERID = 'REFUSED') THEN NEW.RECVDATE = OLD.RECVDATE;
+END^
 SET TERM ; ^
