@@ -1,4 +1,4 @@
-#include "tests/support/CommandRun.h"
+#include "tests/support/FieldpostctlRun.h"
 #include "tests/support/TestData.h"
 
 #include <QImage>
@@ -7,11 +7,6 @@
 
 namespace {
 using Run = CommandRun;
-
-Run ctl(const QString& home, const QStringList& args)
-{
-    return runCommand(QStringLiteral(FIELDPOSTCTL), QStringList{"--home", home} + args);
-}
 } // namespace
 
 class TestLabelPngCommand : public QObject
@@ -21,7 +16,7 @@ class TestLabelPngCommand : public QObject
 
     void succeed(const QStringList& args)
     {
-        const Run run = ctl(dir.path(), args);
+        const Run run = runFieldpostctl(dir.path(), args);
         QVERIFY2(run.exitCode == 0, qPrintable(args.join(' ') + ": " + run.err));
     }
 
@@ -43,7 +38,7 @@ private slots:
     void writesTheFirstLabelAt200Dpi()
     {
         const QString png = dir.filePath("label.png");
-        const Run run = ctl(dir.path(), {"label-png", "1", png});
+        const Run run = runFieldpostctl(dir.path(), {"label-png", "1", png});
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QImage image;
         QVERIFY(image.load(png, "PNG"));
@@ -70,7 +65,7 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(QString, message);
         args.replaceInStrings("OUT", dir.filePath("x.png"));
-        const Run run = ctl(dir.path(), args);
+        const Run run = runFieldpostctl(dir.path(), args);
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         QVERIFY(!QFile::exists(dir.filePath("x.png")));

@@ -1,18 +1,11 @@
 #include "link/LinkSettings.h"
 #include "tests/link/LinkFixture.h"
-#include "tests/support/CommandRun.h"
+#include "tests/support/FieldpostctlRun.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-CommandRun ctl(const QString& home, const QStringList& args)
-{
-    return runCommand(QStringLiteral(FIELDPOSTCTL), QStringList{"--home", home} + args);
-}
-} // namespace
 
 // The administrator's commands for prices, rejected records and help entries, on a new
 // workstation against labsim.
@@ -23,14 +16,14 @@ class TestAccountCommands : public QObject
 
     void put(const QString& key, const QString& value)
     {
-        QCOMPARE(ctl(dir.path(), {"put", key, value}).exitCode, 0);
+        QCOMPARE(runFieldpostctl(dir.path(), {"put", key, value}).exitCode, 0);
     }
 
 private slots:
     void initTestCase()
     {
         REQUIRE_LABSIM();
-        QCOMPARE(ctl(dir.path(), {"init-db"}).exitCode, 0);
+        QCOMPARE(runFieldpostctl(dir.path(), {"init-db"}).exitCode, 0);
         put(LinkSettings::kServerList, Labsim::listUrl());
         put(LinkSettings::kCaFile, Labsim::caFile());
     }
@@ -38,11 +31,11 @@ private slots:
     void priceCommands()
     {
         put("USER.ACCOUNT", "1001");
-        QCOMPARE(ctl(dir.path(), {"price-access"}).out, QStringLiteral("Visible=false\n"));
+        QCOMPARE(runFieldpostctl(dir.path(), {"price-access"}).out, QStringLiteral("Visible=false\n"));
         put("USER.ACCOUNT", "1000");
-        QCOMPARE(ctl(dir.path(), {"price-access"}).out, QStringLiteral("Visible=true\n"));
+        QCOMPARE(runFieldpostctl(dir.path(), {"price-access"}).out, QStringLiteral("Visible=true\n"));
 
-        const CommandRun all = ctl(dir.path(), {"prices"});
+        const CommandRun all = runFieldpostctl(dir.path(), {"prices"});
         QCOMPARE(all.exitCode, 0);
         const QStringList lines = all.out.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(
@@ -55,16 +48,16 @@ private slots:
             for (int field = 2; field <= 4; ++field)
                 QVERIFY2(price.match(line.section('\t', field, field)).hasMatch(), qPrintable(line));
         const QStringList ch =
-            ctl(dir.path(), {"prices", "--code", "CH"}).out.split('\n', Qt::SkipEmptyParts);
+            runFieldpostctl(dir.path(), {"prices", "--code", "CH"}).out.split('\n', Qt::SkipEmptyParts);
         QVERIFY(ch.size() > 1 && ch.size() < lines.size());
         for (const QString& line : ch.mid(1))
             QVERIFY2(line.startsWith("CH"), qPrintable(line));
         const QStringList glucose =
-            ctl(dir.path(), {"prices", "--desc", "GLUCOSE"}).out.split('\n', Qt::SkipEmptyParts);
+            runFieldpostctl(dir.path(), {"prices", "--desc", "GLUCOSE"}).out.split('\n', Qt::SkipEmptyParts);
         QVERIFY(glucose.size() > 1);
         for (const QString& line : glucose.mid(1))
             QVERIFY2(line.section('\t', 1, 1).contains("GLUCOSE"), qPrintable(line));
-        QCOMPARE(ctl(dir.path(), {"prices", "--code"}).exitCode, 1);
+        QCOMPARE(runFieldpostctl(dir.path(), {"prices", "--code"}).exitCode, 1);
     }
 
     // Download, a refused --set, an upload with a quote, then the records marked rejected again
@@ -81,9 +74,9 @@ private slots:
                           .arg(first + i)
                           .arg(i)
                           .arg(account);
-        QCOMPARE(ctl(dir.path(), {"remote-script", script}).exitCode, 0);
+        QCOMPARE(runFieldpostctl(dir.path(), {"remote-script", script}).exitCode, 0);
 
-        const CommandRun download = ctl(dir.path(), {"rejected-download"});
+        const CommandRun download = runFieldpostctl(dir.path(), {"rejected-download"});
         QCOMPARE(download.exitCode, 0);
         const QStringList lines = download.out.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 3);
@@ -91,26 +84,27 @@ private slots:
         QVERIFY(lines[1].startsWith(QString::number(first) + "\tPATIENT 0\t"));
         QVERIFY(QFile::exists(dir.filePath("RCV.DAT")));
 
-        const CommandRun unknown = ctl(dir.path(), {"rejected-upload", "--set", "881=MCR,X1"});
+        const CommandRun unknown = runFieldpostctl(dir.path(), {"rejected-upload", "--set", "881=MCR,X1"});
         QCOMPARE(unknown.exitCode, 1);
         QVERIFY2(unknown.err.contains("881 is not among the rejected records"), qPrintable(unknown.err));
-        QCOMPARE(ctl(dir.path(), {"rejected-upload", "--set", "881"}).exitCode, 1);
+        QCOMPARE(runFieldpostctl(dir.path(), {"rejected-upload", "--set", "881"}).exitCode, 1);
 
-        const CommandRun upload =
-            ctl(dir.path(), {"rejected-upload", "--set", QStringLiteral("%1=MCR,O'NEIL, 7").arg(first)});
+        const CommandRun upload = runFieldpostctl(
+            dir.path(), {"rejected-upload", "--set", QStringLiteral("%1=MCR,O'NEIL, 7").arg(first)});
         QCOMPARE(upload.exitCode, 0);
         QCOMPARE(upload.out, QStringLiteral("Sent=1\nStillRejected=1\n"));
-        const CommandRun member =
-            ctl(dir.path(),
-                {"remote-query", QStringLiteral("SELECT MEMBERID FROM PATFILE WHERE LABID=%1").arg(first)});
+        const CommandRun member = runFieldpostctl(
+            dir.path(),
+            {"remote-query", QStringLiteral("SELECT MEMBERID FROM PATFILE WHERE LABID=%1").arg(first)});
         QCOMPARE(member.out, QStringLiteral("MEMBERID\nO'NEIL, 7\n"));
 
-        QCOMPARE(ctl(dir.path(), {"remote-script", QStringLiteral("UPDATE PATFILE SET RECVDATE=CURRENT_DATE "
+        QCOMPARE(runFieldpostctl(dir.path(),
+                                 {"remote-script", QStringLiteral("UPDATE PATFILE SET RECVDATE=CURRENT_DATE "
                                                                   "WHERE LABID=%1")
                                                        .arg(first)})
                      .exitCode,
                  0);
-        QCOMPARE(ctl(dir.path(), {"rejected-download"}).out.count('\n'), 3);
+        QCOMPARE(runFieldpostctl(dir.path(), {"rejected-download"}).out.count('\n'), 3);
     }
 
     void helpEntries()
@@ -122,9 +116,9 @@ private slots:
         file.write("EXECUTE PROCEDURE ADD_CONFIG('HELP.URL', '', '1=Manual|https://lab.example/manual.pdf\r\n"
                    "2=Local|file:///etc/passwd\r\n3=Courier|http://lab.example/courier.html');\n");
         file.close();
-        QCOMPARE(ctl(dir.path(), {"script", sql}).exitCode, 0);
+        QCOMPARE(runFieldpostctl(dir.path(), {"script", sql}).exitCode, 0);
         QCOMPARE(
-            ctl(dir.path(), {"help-entries"}).out,
+            runFieldpostctl(dir.path(), {"help-entries"}).out,
             QStringLiteral(
                 "1\tManual\thttps://lab.example/manual.pdf\n2\tCourier\thttp://lab.example/courier.html\n"));
     }

@@ -1,5 +1,5 @@
 #include "store/Database.h"
-#include "tests/support/CommandRun.h"
+#include "tests/support/FieldpostctlRun.h"
 #include "tests/support/TempWorkstation.h"
 
 #include <QDir>
@@ -14,11 +14,6 @@
 namespace {
 const DatabaseLogin kLogin{"SYSDBA", "plinthova"};
 const QString kDatabase = QStringLiteral("WEBDAV_NEW.FDB");
-
-CommandRun ctl(const QString& home, const QStringList& args)
-{
-    return runCommand(QStringLiteral(FIELDPOSTCTL), QStringList{"--home", home} + args);
-}
 
 QStringList rows(Database& db, const QString& sql)
 {
@@ -72,7 +67,7 @@ int millisecondsOf(const QString& home, const QStringList& args)
 {
     QElapsedTimer timer;
     timer.start();
-    const CommandRun run = ctl(home, args);
+    const CommandRun run = runFieldpostctl(home, args);
     if (run.exitCode != 0)
         qWarning() << run.err;
     return int(timer.elapsed());
@@ -106,9 +101,9 @@ private slots:
     void initTestCase()
     {
         QVERIFY(root.isValid());
-        QCOMPARE(ctl(folder("base"), {"init-db"}).exitCode, 0);
+        QCOMPARE(runFieldpostctl(folder("base"), {"init-db"}).exitCode, 0);
         QVERIFY(QFile::copy(databaseIn("base"), databaseIn("upgraded")));
-        QCOMPARE(ctl(folder("upgraded"), {"status"}).exitCode, 0);
+        QCOMPARE(runFieldpostctl(folder("upgraded"), {"status"}).exitCode, 0);
     }
 
     // The first start's upgrade, killed at any moment, is completed by the next start.
@@ -123,7 +118,7 @@ private slots:
             const QString home = folder(QStringLiteral("upgrade-%1").arg(delay));
             QVERIFY(QFile::copy(databaseIn("base"), databaseIn(QFileInfo(home).fileName())));
             killAfter(home, {"status"}, delay);
-            const CommandRun next = ctl(home, {"status"});
+            const CommandRun next = runFieldpostctl(home, {"status"});
             QVERIFY2(next.exitCode == 0, qPrintable(next.err));
             interrupted += next.out.contains("SchemaUpgraded=true") ? 1 : 0;
             QCOMPARE(schemaOf(QDir(home).filePath(kDatabase)), expected);
@@ -145,7 +140,7 @@ private slots:
             const QString file = QDir(home).filePath(kDatabase);
             if (!QFile::exists(file)) {
                 ++withoutFile;
-                const CommandRun again = ctl(home, {"init-db"});
+                const CommandRun again = runFieldpostctl(home, {"init-db"});
                 QVERIFY2(again.exitCode == 0, qPrintable(again.err));
                 QCOMPARE(QDir(home).entryList(QDir::Files), QStringList{kDatabase});
             }

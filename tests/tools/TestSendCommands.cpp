@@ -1,19 +1,12 @@
 #include "tests/link/LinkFixture.h"
 #include "tests/print/CupsCapture.h"
-#include "tests/support/CommandRun.h"
+#include "tests/support/FieldpostctlRun.h"
 #include "tests/support/TestData.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-CommandRun ctl(const QString& home, const QStringList& args)
-{
-    return runCommand(QStringLiteral(FIELDPOSTCTL), QStringList{"--home", home} + args);
-}
-} // namespace
 
 // send-list and new-list run the window's sequence against labsim.
 class TestSendCommands : public QObject
@@ -24,12 +17,12 @@ class TestSendCommands : public QObject
     QString home() const { return dir.path(); }
     void put(const QString& key, const QString& value)
     {
-        QCOMPARE(ctl(home(), {"put", key, value}).exitCode, 0);
+        QCOMPARE(runFieldpostctl(home(), {"put", key, value}).exitCode, 0);
     }
     void addPatient()
     {
-        const CommandRun added = ctl(home(), {"add-patient", "--last", "DOE", "--first", "JANE", "--bdate",
-                                              "01/02/1990", "--proc", "GLU"});
+        const CommandRun added = runFieldpostctl(home(), {"add-patient", "--last", "DOE", "--first", "JANE",
+                                                          "--bdate", "01/02/1990", "--proc", "GLU"});
         QVERIFY2(added.exitCode == 0, qPrintable(added.err));
     }
     void useServer(const QString& fault)
@@ -45,12 +38,12 @@ private slots:
     {
         REQUIRE_LABSIM();
         REQUIRE_TEST_CUPS();
-        QCOMPARE(ctl(home(), {"init-db"}).exitCode, 0);
+        QCOMPARE(runFieldpostctl(home(), {"init-db"}).exitCode, 0);
         TestData::writeFile(
             dir.filePath("catalogue.sql"),
             "EXECUTE PROCEDURE DEPT_UPDATE(10, 'CHEMISTRY', 'CH');\n"
             "INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2) VALUES ('GLU', 'GLUCOSE', 10);\n");
-        QCOMPARE(ctl(home(), {"script", dir.filePath("catalogue.sql")}).exitCode, 0);
+        QCOMPARE(runFieldpostctl(home(), {"script", dir.filePath("catalogue.sql")}).exitCode, 0);
         put("WEB.DNS", Labsim::listUrl());
         put("WEB.CAFILE", Labsim::caFile());
         put("USER.ACCOUNT", "1000");
@@ -62,11 +55,11 @@ private slots:
     void sendListNeedsYes()
     {
         addPatient();
-        const CommandRun declined = ctl(home(), {"send-list"});
+        const CommandRun declined = runFieldpostctl(home(), {"send-list"});
         QCOMPARE(declined.exitCode, 1);
         QVERIFY2(declined.err.contains("nothing was sent"), qPrintable(declined.err));
         QVERIFY(!QFile::exists(dir.filePath("ORDER.XML")));
-        const CommandRun noBags = ctl(home(), {"send-list", "--yes", "--bags", "0"});
+        const CommandRun noBags = runFieldpostctl(home(), {"send-list", "--yes", "--bags", "0"});
         QCOMPARE(noBags.exitCode, 1);
         QVERIFY(!QFile::exists(dir.filePath("ORDER.XML")));
     }
@@ -74,7 +67,7 @@ private slots:
     void failedSendExitsWithTheNotice()
     {
         useServer("status500");
-        const CommandRun failed = ctl(home(), {"send-list", "--yes"});
+        const CommandRun failed = runFieldpostctl(home(), {"send-list", "--yes"});
         QCOMPARE(failed.exitCode, 1);
         QVERIFY2(failed.err.contains("fieldpostctl: Connection Fail: Try later"), qPrintable(failed.err));
         QVERIFY(failed.out.isEmpty());
@@ -84,7 +77,7 @@ private slots:
     void sendListPrintsTheConfirmation()
     {
         useServer({});
-        const CommandRun sent = ctl(home(), {"send-list", "--yes", "--bags", "2"});
+        const CommandRun sent = runFieldpostctl(home(), {"send-list", "--yes", "--bags", "2"});
         QVERIFY2(sent.exitCode == 0, qPrintable(sent.err));
         const QRegularExpression result(
             "^OrderId=(\\w+)\nConfirmation=(\\d+)\nPatientsSent=1\nPatientsKept=0\n"
@@ -92,19 +85,19 @@ private slots:
         const QRegularExpressionMatch match = result.match(sent.out);
         QVERIFY2(match.hasMatch(), qPrintable(sent.out));
         QVERIFY(match.captured(2).toInt() > 100);
-        QCOMPARE(ctl(home(), {"get", "ORDERID"}).out, match.captured(1) + "\n");
-        QCOMPARE(ctl(home(), {"new-list"}).exitCode, 1);
+        QCOMPARE(runFieldpostctl(home(), {"get", "ORDERID"}).out, match.captured(1) + "\n");
+        QCOMPARE(runFieldpostctl(home(), {"new-list"}).exitCode, 1);
     }
 
     void newListClears()
     {
         addPatient();
-        const CommandRun declined = ctl(home(), {"new-list"});
+        const CommandRun declined = runFieldpostctl(home(), {"new-list"});
         QCOMPARE(declined.exitCode, 1);
         QVERIFY(declined.err.contains("NO DATA TO BE CLEARED"));
-        const CommandRun cleared = ctl(home(), {"new-list", "--yes"});
+        const CommandRun cleared = runFieldpostctl(home(), {"new-list", "--yes"});
         QVERIFY2(cleared.exitCode == 0, qPrintable(cleared.err));
-        QCOMPARE(ctl(home(), {"new-list", "--yes"}).exitCode, 1);
+        QCOMPARE(runFieldpostctl(home(), {"new-list", "--yes"}).exitCode, 1);
     }
 };
 

@@ -1,6 +1,6 @@
 #include "store/DatabaseConfig.h"
 #include "store/DatabaseFile.h"
-#include "tests/support/CommandRun.h"
+#include "tests/support/FieldpostctlRun.h"
 #include "tests/support/TempWorkstation.h"
 #include "tests/support/TestData.h"
 
@@ -11,11 +11,6 @@
 #include <QTest>
 
 namespace {
-CommandRun ctl(const QString& home, const QStringList& args)
-{
-    return runCommand(QStringLiteral(FIELDPOSTCTL), QStringList{"--home", home} + args);
-}
-
 const QStringList kPatient{"add-patient", "--last", "PEÑA", "--first", "ANA", "--bdate", "03/04/1980"};
 } // namespace
 
@@ -35,8 +30,8 @@ private slots:
         }
         QTemporaryDir home{TempWorkstation::temporaryRoot()};
         QTemporaryDir made{TempWorkstation::temporaryRoot()};
-        QCOMPARE(ctl(home.path(), {"init-db"}).exitCode, 0);
-        QCOMPARE(ctl(made.path(), {"init-db"}).exitCode, 0);
+        QCOMPARE(runFieldpostctl(home.path(), {"init-db"}).exitCode, 0);
+        QCOMPARE(runFieldpostctl(made.path(), {"init-db"}).exitCode, 0);
         const QString shared =
             QDir(qEnvironmentVariable("FIELDPOST_TEST_FBSERVER_DIR")).filePath("UPGRADE-DB.FDB");
         QFile::remove(shared);
@@ -45,17 +40,17 @@ private slots:
         TestData::writeFile(QDir(home.path()).filePath("SERVER.TXT"),
                             ("SERVER=" + locator + "\r\n").toUtf8());
 
-        const CommandRun before = ctl(home.path(), kPatient);
+        const CommandRun before = runFieldpostctl(home.path(), kPatient);
         QCOMPARE(before.exitCode, 1);
         QVERIFY2(before.err.contains("RLABID"), qPrintable(before.err));
 
-        const CommandRun upgrade = ctl(home.path(), {"upgrade-db"});
+        const CommandRun upgrade = runFieldpostctl(home.path(), {"upgrade-db"});
         QVERIFY2(upgrade.exitCode == 0, qPrintable(upgrade.err));
         QCOMPARE(upgrade.out, "upgraded " + locator + "\n");
-        const CommandRun added = ctl(home.path(), kPatient);
+        const CommandRun added = runFieldpostctl(home.path(), kPatient);
         QVERIFY2(added.exitCode == 0, qPrintable(added.err));
         QVERIFY(added.out.startsWith("LABID="));
-        QCOMPARE(ctl(home.path(), {"upgrade-db"}).out, "already current: " + locator + "\n");
+        QCOMPARE(runFieldpostctl(home.path(), {"upgrade-db"}).out, "already current: " + locator + "\n");
         QFile::remove(shared);
     }
 
@@ -64,7 +59,7 @@ private slots:
     void secondProgramOnTheFolderIsToldItIsInUse()
     {
         QTemporaryDir home{TempWorkstation::temporaryRoot()};
-        QCOMPARE(ctl(home.path(), {"init-db"}).exitCode, 0);
+        QCOMPARE(runFieldpostctl(home.path(), {"init-db"}).exitCode, 0);
         QProcess window;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("FIELDPOST_HOME", home.path());
@@ -75,7 +70,7 @@ private slots:
         // the insurer list is written after the database is open
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QDir(home.path()).filePath("InsList.INI")), 30000);
 
-        const CommandRun busy = ctl(home.path(), {"status"});
+        const CommandRun busy = runFieldpostctl(home.path(), {"status"});
         QCOMPARE(busy.exitCode, 1);
         QVERIFY2(busy.err.contains("is in use by another program"), qPrintable(busy.err));
         QVERIFY2(!busy.err.contains("engine instance"), qPrintable(busy.err));
@@ -86,7 +81,7 @@ private slots:
             window.waitForFinished(500);
         }
         QCOMPARE(window.state(), QProcess::NotRunning);
-        const CommandRun after = ctl(home.path(), {"status"});
+        const CommandRun after = runFieldpostctl(home.path(), {"status"});
         QVERIFY2(after.exitCode == 0, qPrintable(after.err));
     }
 };

@@ -1,6 +1,6 @@
 #include "store/DatabaseConfig.h"
 #include "tests/import/orders/ImportFixture.h"
-#include "tests/support/CommandRun.h"
+#include "tests/support/FieldpostctlRun.h"
 #include "tests/support/TestData.h"
 
 #include <QDir>
@@ -11,11 +11,6 @@
 #include <csignal>
 
 namespace {
-CommandRun ctl(const QString& home, const QStringList& args)
-{
-    return runCommand(QStringLiteral(FIELDPOSTCTL), QStringList{"--home", home} + args);
-}
-
 void dropOld(const QString& path, const QByteArray& content)
 {
     TestData::writeFile(path, content);
@@ -34,7 +29,7 @@ class TestImportCommand : public QObject
     QString prepare(QTemporaryDir& dir)
     {
         const QString home = dir.path() + u'/';
-        if (ctl(home, {"init-db"}).exitCode != 0)
+        if (runFieldpostctl(home, {"init-db"}).exitCode != 0)
             return QString();
         TestData::writeFile(
             home + "catalogue.sql",
@@ -42,8 +37,8 @@ class TestImportCommand : public QObject
             "INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2) VALUES ('GLU', 'GLUCOSE', '40');\n"
             "INSERT INTO PROCEDURES (GENERICCODE, DESCRIPTION, DEPTID2) VALUES ('BUN', 'UREA', '40');\n");
         QDir().mkpath(home + "inbox");
-        if (ctl(home, {"script", home + "catalogue.sql"}).exitCode != 0 ||
-            ctl(home, {"put", "IMPORT.DIR", home + "inbox/"}).exitCode != 0)
+        if (runFieldpostctl(home, {"script", home + "catalogue.sql"}).exitCode != 0 ||
+            runFieldpostctl(home, {"put", "IMPORT.DIR", home + "inbox/"}).exitCode != 0)
             return QString();
         return home;
     }
@@ -56,14 +51,14 @@ private slots:
         QVERIFY(!home.isEmpty());
         dropOld(home + "inbox/good.txt", delimitedOrder());
         dropOld(home + "inbox/bad.txt", delimitedOrder({{6, "Q"}}));
-        const CommandRun run = ctl(home, {"import", "--no-print"});
+        const CommandRun run = runFieldpostctl(home, {"import", "--no-print"});
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.out.contains("Patient imported : JOHN DOE\n") && run.out.contains("EMPTY Sex FieldQ\n"),
                  qPrintable(run.out + run.err));
 
-        QCOMPARE(ctl(home, {"import", "--bogus"}).exitCode, 1);
-        QCOMPARE(ctl(home, {"put", "IMPORT.DIR", home}).exitCode, 0);
-        const CommandRun refused = ctl(home, {"import"});
+        QCOMPARE(runFieldpostctl(home, {"import", "--bogus"}).exitCode, 1);
+        QCOMPARE(runFieldpostctl(home, {"put", "IMPORT.DIR", home}).exitCode, 0);
+        const CommandRun refused = runFieldpostctl(home, {"import"});
         QCOMPARE(refused.exitCode, 1);
         QVERIFY(refused.err.contains("holds the workstation's own files"));
         QCOMPARE(refused.err.count(u'\n'), 1);
@@ -92,7 +87,7 @@ private slots:
                 ::kill(pid_t(pid), SIGKILL);
             run.waitForFinished();
         }
-        const CommandRun last = ctl(home, {"import", "--no-print"});
+        const CommandRun last = runFieldpostctl(home, {"import", "--no-print"});
         QVERIFY2(last.exitCode == 0, qPrintable(last.err));
         QVERIFY(QDir(home + "inbox").entryList(QDir::Files).isEmpty());
 
