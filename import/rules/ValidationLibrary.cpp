@@ -1,5 +1,10 @@
 #include "import/rules/ValidationLibrary.h"
 
+#include "import/vbscript/Engine.h"
+
+#include <QStringBuilder>
+#include <algorithm>
+
 namespace {
 
 // Values pass by reference: where a type check converts its value, the caller's variable
@@ -27,7 +32,7 @@ Function valid_condition(condition, letter, value, prefix)
     Dim statement, vtf, i, n, s, d
     valid_condition = True
     If Trim(condition) = "" Then Exit Function
-    statement = "vtf=" & Replace(Replace(Replace(condition, "'", """"), "`", """"), "x", letter)
+    statement = condition_statement(condition, letter)
     i = value : n = value : s = value : d = value
     On Error Resume Next
     Execute statement
@@ -130,12 +135,10 @@ Function valid(kind, Field, rule)
     ifValid = ""
     ifInvalid = ""
     If InStr(rule, "|") > 0 Then
-        pieces = Split(rule & "|||", "|")
-        condition = Trim(pieces(0))
-        ifValid = Trim(pieces(1))
-        ifInvalid = Trim(pieces(2))
-        If ifValid <> "" Then ifValid = "Rettt=" & Replace(Replace(ifValid, "'", """"), "`", """")
-        If ifInvalid <> "" Then ifInvalid = "defff=" & Replace(Replace(ifInvalid, "'", """"), "`", """")
+        pieces = rule_parts(rule)
+        condition = pieces(0)
+        ifValid = pieces(1)
+        ifInvalid = pieces(2)
         ok = valid_check(kind, Field, "")
         ' A value that failed its type check cannot stand in a value statement.
         If Not ok And InStr(ifInvalid, "x") > 0 Then ifInvalid = "" Else ifInvalid = Replace(ifInvalid, "x", "Field")
@@ -155,9 +158,74 @@ Function valid(kind, Field, rule)
 End Function
 )VBS";
 
+QStringView spacesTrimmed(QStringView text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text[from] == u' ')
+        ++from;
+    while (to > from && text[to - 1] == u' ')
+        --to;
+    return text.sliced(from, to - from);
+}
+
+// The statement variable=text, with single and back quotes turned into double ones and, when a
+// letter is given, every lower-case x into the letter.
+QString assignment(QLatin1StringView variable, QStringView text, const QString* letter = nullptr)
+{
+    QString statement = variable % u'=' % text;
+    for (QChar* c = statement.data() + variable.size() + 1; c != statement.data() + statement.size(); ++c) {
+        if (*c == u'\'' || *c == u'`')
+            *c = u'"';
+    }
+    if (letter && letter->size() == 1)
+        std::replace(statement.begin() + variable.size() + 1, statement.end(), QChar(u'x'), letter->front());
+    else if (letter)
+        statement.replace(u'x', *letter);
+    return statement;
+}
+
+// A value part of a rule as a statement that assigns it; empty for an empty part.
+QString valueStatement(QLatin1StringView variable, QStringView part)
+{
+    return part.isEmpty() ? QString() : assignment(variable, part);
+}
+
+// rule_parts(rule) for a rule with "|": the three pieces of rule & "|||" cut at "|", trimmed of
+// spaces: the condition, the if-valid part as the statement "Rettt=..." and the
+// if-invalid part as "defff=...", single and back quotes turned into double ones. Every field
+// cuts its rule, so this runs natively.
+vbs::Variant ruleParts(vbs::Interpreter&, std::span<const vbs::Variant> arguments)
+{
+    const QString text = arguments[0].toString() + QLatin1String("|||");
+    QStringView rest(text);
+    QStringView pieces[3];
+    for (QStringView& piece : pieces) {
+        const qsizetype bar = rest.indexOf(u'|');
+        piece = spacesTrimmed(rest.first(bar));
+        rest = rest.sliced(bar + 1);
+    }
+    return vbs::Variant::fromArray({
+        vbs::Variant::fromString(pieces[0].toString()),
+        vbs::Variant::fromString(valueStatement(QLatin1StringView("Rettt"), pieces[1])),
+        vbs::Variant::fromString(valueStatement(QLatin1StringView("defff"), pieces[2])),
+    });
+}
+
+// condition_statement(condition, letter): the statement "vtf=" & condition that a type check
+// runs, quotes turned as in rule_parts and every x read as the letter of the check's variable.
+vbs::Variant conditionStatement(vbs::Interpreter&, std::span<const vbs::Variant> arguments)
+{
+    const QString condition = arguments[0].isNull() ? QString() : arguments[0].toString();
+    const QString letter = arguments[1].isNull() ? QString() : arguments[1].toString();
+    return vbs::Variant::fromString(assignment(QLatin1StringView("vtf"), condition, &letter));
+}
+
 } // namespace
 
-QString validationLibrary()
+void installValidationLibrary(vbs::Engine& engine)
 {
-    return QString::fromLatin1(kLibrary);
+    engine.defineNative(QStringLiteral("rule_parts"), 1, ruleParts);
+    engine.defineNative(QStringLiteral("condition_statement"), 2, conditionStatement);
+    engine.addCode(QString::fromLatin1(kLibrary));
 }

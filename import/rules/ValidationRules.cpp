@@ -10,7 +10,7 @@
 ValidationRules::ValidationRules(IniStore ini, Prompter& prompter, const Clock& clock)
     : m_file(std::move(ini)), m_engine(prompter, clock)
 {
-    m_engine.addCode(validationLibrary());
+    installValidationLibrary(m_engine);
 }
 
 void ValidationRules::addCode(const QString& code)

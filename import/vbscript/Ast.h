@@ -1,5 +1,6 @@
 #pragma once
 
+#include "import/vbscript/Builtins.h"
 #include "import/vbscript/Token.h"
 #include "import/vbscript/Variant.h"
 
@@ -197,6 +198,8 @@ struct FunctionDef
     std::vector<int> openingLocals;
     Block body;
     std::shared_ptr<const QString> source;
+    // A procedure of the host: it runs this instead of a body, with every argument by value.
+    BuiltinFunction native = nullptr;
 };
 
 // A parsed script text: statements and the procedures it declares, or one expression.

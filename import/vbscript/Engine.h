@@ -30,6 +30,13 @@ public:
     }
     Variant eval(const Program& prepared) { return m_interpreter.evaluateGlobal(prepared); }
 
+    // A procedure of the host that scripts call like their own Function, every argument by value;
+    // a procedure of a later text with that name takes its place.
+    void defineNative(const QString& name, int parameterCount, BuiltinFunction function)
+    {
+        m_interpreter.defineNative(name, parameterCount, function);
+    }
+
     void setVariable(const QString& name, const Variant& value) { m_interpreter.setGlobal(name, value); }
     Variant variable(const QString& name) const { return m_interpreter.global(name); }
 

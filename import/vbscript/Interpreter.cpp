@@ -144,6 +144,17 @@ void Interpreter::setGlobal(const QString& name, const Variant& value)
     globalSlot(m_names.internAnyCase(name)) = value;
 }
 
+void Interpreter::defineNative(const QString& name, int parameterCount, BuiltinFunction function)
+{
+    auto definition = std::make_shared<FunctionDef>();
+    definition->name = m_names.intern(name.toLower());
+    definition->parameters.assign(size_t(parameterCount), Parameter{-1, false});
+    definition->native = function;
+    Program program;
+    program.functions.push_back(std::move(definition));
+    defineFunctions(program);
+}
+
 Variant Interpreter::global(const QString& name) const
 {
     const int id = const_cast<NameTable&>(m_names).internAnyCase(name);
@@ -593,6 +604,8 @@ Variant Interpreter::callFunction(const std::shared_ptr<FunctionDef>& function, 
         raiseRuntime(ErrorNumber::WrongArgumentCount,
                      QStringLiteral("Wrong number of arguments: '%1'").arg(m_names.name(function->name)));
     tick();
+    if (function->native)
+        return callNative(*function, call, caller);
     Frame frame;
     frame.function = function.get();
     frame.source = function->source.get();
@@ -642,6 +655,14 @@ Variant Interpreter::callBuiltin(const Expr& call, Frame& frame)
     for (int i = 0; i < count; ++i)
         arguments.append(evaluate(*call.children[size_t(i)], frame));
     return builtin.function(*this, std::span<const Variant>(arguments.data(), size_t(count)));
+}
+
+Variant Interpreter::callNative(const FunctionDef& function, const Expr& call, Frame& frame)
+{
+    QVarLengthArray<Variant, 8> arguments;
+    for (const ExprPtr& argument : call.children)
+        arguments.append(evaluate(*argument, frame));
+    return function.native(*this, std::span<const Variant>(arguments.data(), size_t(arguments.size())));
 }
 
 Variant Interpreter::evaluateMember(const Expr& expr, Frame& frame)

@@ -85,6 +85,9 @@ public:
     Variant evaluateGlobal(const QString& expression);
     Variant evaluateGlobal(const Program& expression);
     void setGlobal(const QString& name, const Variant& value);
+    // A procedure of the host, called like a script's Function; a script's procedure of the same
+    // name takes its place, as it takes the place of an earlier script's.
+    void defineNative(const QString& name, int parameterCount, BuiltinFunction function);
     Variant global(const QString& name) const;
 
     void setTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }
@@ -129,6 +132,7 @@ private:
     Variant evaluateMember(const Expr& expr, Frame& frame);
     Variant callFunction(const std::shared_ptr<FunctionDef>& function, const Expr& call, Frame& caller);
     Variant callBuiltin(const Expr& call, Frame& frame);
+    Variant callNative(const FunctionDef& function, const Expr& call, Frame& frame);
     Variant indexArray(const Variant& array, const Expr& call, Frame& frame);
 
     // Variables

@@ -126,6 +126,21 @@ private slots:
         QCOMPARE(engine.eval("A() & B() & kept").toString(), QString("a2b17"));
     }
 
+    void nativeProceduresTakeValuesAndGiveWayToScripts()
+    {
+        vbs::Engine engine(m_prompter, m_clock);
+        engine.defineNative("Twice", 1, [](vbs::Interpreter&, std::span<const vbs::Variant> arguments) {
+            return vbs::Variant::fromString(arguments[0].toString() + arguments[0].toString());
+        });
+        // Called like a Function, in any letter case; the argument passes by value.
+        engine.addCode("Function Use(v) : Use = twice(v) & TWICE(Len(v)) : v = \"kept\" : End Function");
+        engine.setVariable("FieldValue", vbs::Variant::fromString("ab"));
+        QCOMPARE(engine.eval("Use(FieldValue) & FieldValue").toString(), QString("abab22kept"));
+        QVERIFY_THROWS_EXCEPTION(vbs::ScriptError, engine.eval("Twice(1, 2)"));
+        engine.addCode("Function Twice(v) : Twice = \"script\" : End Function");
+        QCOMPARE(engine.eval("Twice(1)").toString(), QString("script"));
+    }
+
     void syntaxErrorInAddCodeChangesNothing()
     {
         vbs::Engine engine(m_prompter, m_clock);
