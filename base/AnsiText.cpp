@@ -10,13 +10,6 @@ constexpr std::array<char16_t, 32> kHighControls = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-char16_t codePointOf(unsigned char byte)
-{
-    if (byte >= 0x80 && byte <= 0x9F && kHighControls[byte - 0x80] != 0)
-        return kHighControls[byte - 0x80];
-    return byte;
-}
-
 int byteOf(char16_t codePoint)
 {
     if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF))
@@ -33,6 +26,22 @@ int byteOf(char16_t codePoint)
 
 namespace AnsiText {
 
+char16_t codePointOf(unsigned char byte)
+{
+    if (byte >= 0x80 && byte <= 0x9F && kHighControls[byte - 0x80] != 0)
+        return kHighControls[byte - 0x80];
+    return byte;
+}
+
+void appendDecoded(QString& out, QByteArrayView bytes)
+{
+    const qsizetype start = out.size();
+    out.resize(start + bytes.size());
+    QChar* chars = out.data() + start;
+    for (char b : bytes)
+        *chars++ = QChar(codePointOf(static_cast<unsigned char>(b)));
+}
+
 QByteArray encode(const QString& text)
 {
     QByteArray out;
@@ -48,8 +57,7 @@ QString decode(const QByteArray& bytes)
 {
     QString out;
     out.reserve(bytes.size());
-    for (char b : bytes)
-        out.append(QChar(codePointOf(static_cast<unsigned char>(b))));
+    appendDecoded(out, bytes);
     return out;
 }
 

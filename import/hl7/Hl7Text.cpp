@@ -2,42 +2,25 @@
 
 namespace Hl7Text {
 
-bool isBlank(QStringView text)
+namespace {
+template <typename Text> Text upperCased(Text out)
 {
-    for (QChar c : text) {
-        if (c.unicode() > 32)
-            return false;
-    }
-    return true;
-}
-
-QString asciiUpper(QStringView text)
-{
-    QString out = text.toString();
-    for (QChar& c : out) {
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - 32);
+    for (auto& c : out) {
+        if (codeOf(c) >= u'a' && codeOf(c) <= u'z')
+            c = ascii<std::remove_cvref_t<decltype(c)>>(char16_t(codeOf(c) - 32));
     }
     return out;
 }
+} // namespace
 
-QList<QStringView> split(QStringView text, QChar delimiter)
+QString asciiUpper(QStringView text)
 {
-    QList<QStringView> pieces;
-    splitInto(text, delimiter, pieces);
-    return pieces;
+    return upperCased(text.toString());
 }
 
-void splitInto(QStringView text, QChar delimiter, QList<QStringView>& pieces)
+QByteArray asciiUpper(QByteArrayView text)
 {
-    pieces.clear();
-    qsizetype start = 0;
-    for (qsizetype at = find(text, delimiter); at >= 0; at = find(text, delimiter, start)) {
-        pieces.append(text.sliced(start, at - start));
-        start = at + 1;
-    }
-    if (start < text.size())
-        pieces.append(text.sliced(start));
+    return upperCased(text.toByteArray());
 }
 
 } // namespace Hl7Text

@@ -49,28 +49,41 @@ private:
     QVarLengthArray<QChar, 96> m_chars;
 };
 
-QString segmentName(QStringView line, QChar fieldSeparator)
+using Hl7Text::ascii;
+using Hl7Text::CharOf;
+
+template <typename View> auto segmentName(View line, CharOf<View> fieldSeparator)
 {
     const qsizetype end = Hl7Text::find(line, fieldSeparator);
     return Hl7Text::asciiUpper(Hl7Text::trimmed(end < 0 ? line : line.first(end)));
 }
 
+// In these segments the name is field 1, so the encoding characters are field 2.
+bool numbersNameAsFieldOne(const QString& name)
+{
+    return name == QLatin1String("MSH") || name == QLatin1String("H");
+}
+bool numbersNameAsFieldOne(const QByteArray& name)
+{
+    return name == "MSH" || name == "H";
+}
+
 // Hands each value of a segment line to addLine(field, component or 0, value) and returns the
 // number of the last field that is not blank.
-template <typename AddLine>
-qsizetype emitFields(QStringView line, const QString& name, QChar fieldSeparator, QChar componentSeparator,
-                     AddLine&& addLine)
+template <typename View, typename Name, typename AddLine>
+qsizetype emitFields(View line, const Name& name, CharOf<View> fieldSeparator,
+                     CharOf<View> componentSeparator, AddLine&& addLine)
 {
-    const qsizetype offset = (name == u"MSH" || name == u"H") ? 1 : 0;
+    const qsizetype offset = numbersNameAsFieldOne(name) ? 1 : 0;
     // the encoding characters (^~\&) are one value, not components
-    const QChar encodingMark[2] = {componentSeparator, u'~'};
-    const QStringView encoding(encodingMark, 2);
+    const CharOf<View> encodingMark[2] = {componentSeparator, ascii<CharOf<View>>(u'~')};
+    const View encoding(encodingMark, 2);
     qsizetype last = 0;
-    Hl7Text::forEachPiece(line, fieldSeparator, [&](qsizetype i, QStringView piece) {
+    Hl7Text::forEachPiece(line, fieldSeparator, [&](qsizetype i, View piece) {
         const qsizetype field = i + offset;
         const bool blank = Hl7Text::isBlank(piece);
         if (Hl7Text::find(piece, componentSeparator) >= 0 && !piece.contains(encoding)) {
-            Hl7Text::forEachPiece(piece, componentSeparator, [&](qsizetype j, QStringView component) {
+            Hl7Text::forEachPiece(piece, componentSeparator, [&](qsizetype j, View component) {
                 if (!Hl7Text::isBlank(component))
                     addLine(field, j + 1, component);
             });
@@ -83,23 +96,24 @@ qsizetype emitFields(QStringView line, const QString& name, QChar fieldSeparator
     return last;
 }
 
-void appendViewLine(QString& out, QStringView name, qsizetype field, qsizetype component, QStringView value)
+// NAME.f=value or NAME.f.c=value and CR LF, onto a QString or the bytes of a view.
+template <typename Out, typename View>
+void appendViewLine(Out& out, const Out& name, qsizetype field, qsizetype component, View value)
 {
-    KeyBuffer key;
-    key.add(name).add(u'.').addNumber(field);
-    if (component > 0)
-        key.add(u'.').addNumber(component);
-    out.append(key.add(u'=').view());
-    out.append(value);
-    out.append(QLatin1String("\r\n"));
-}
-
-// The saved view holds Windows-1252 bytes; a view kept in memory must read the same.
-QString asStored(const QString& text)
-{
-    if (AnsiText::representable(text))
-        return text;
-    return AnsiText::decode(AnsiText::encode(text));
+    using Char = typename Out::value_type;
+    QVarLengthArray<Char, 64> key;
+    key.append(name.constData(), name.size());
+    key.append(ascii<Char>(u'.'));
+    Hl7Text::appendNumber(key, field);
+    if (component > 0) {
+        key.append(ascii<Char>(u'.'));
+        Hl7Text::appendNumber(key, component);
+    }
+    key.append(ascii<Char>(u'='));
+    out.append(key.constData(), key.size());
+    out.append(value.data(), value.size());
+    const Char lineEnd[2] = {ascii<Char>(u'\r'), ascii<Char>(u'\n')};
+    out.append(lineEnd, 2);
 }
 
 // The bytes of a message file; no value when there is no such file. Only a regular file of at
@@ -162,8 +176,11 @@ QString THL7::viewFile() const
 QStringList THL7::lines() const
 {
     QStringList result;
-    Hl7Text::forEachLine(m_text, Hl7Text::LineBreaks::AnyOfCrLf,
-                         [&result](QStringView line) { result.append(line.toString()); });
+    Hl7Text::forEachLine(QByteArrayView(m_text), Hl7Text::LineBreaks::AnyOfCrLf,
+                         [&result](QByteArrayView line) {
+                             result.append(QString());
+                             AnsiText::appendDecoded(result.last(), line);
+                         });
     return result;
 }
 
@@ -171,28 +188,30 @@ void THL7::LoadMessage(const QString& source, bool fromFile)
 {
     m_loaded = false;
     m_text.clear();
-    QString text = fromFile ? QString() : asStored(source);
+    // Files hold Windows-1252 bytes and so does the view: a message is never decoded whole.
+    QByteArray text;
     if (fromFile) {
-        const std::optional<QByteArray> bytes = readMessageFile(source);
+        std::optional<QByteArray> bytes = readMessageFile(source);
         if (!bytes)
             return;
-        text = AnsiText::decode(*bytes);
+        text = std::move(*bytes);
+    } else {
+        text = AnsiText::encode(source);
     }
-    if (!text.contains(QLatin1String("MSH|"))) {
-        QString joined;
-        Hl7Text::forEachLine(text, Hl7Text::LineBreaks::AnyOfCrLf, [&joined](QStringView line) {
-            joined.append(line);
-            joined.append(QLatin1String("\r\n"));
-        });
-        m_text = joined;
+    if (!text.contains("MSH|")) {
+        Hl7Text::forEachLine(QByteArrayView(text), Hl7Text::LineBreaks::AnyOfCrLf,
+                             [this](QByteArrayView line) {
+                                 m_text.append(line);
+                                 m_text.append("\r\n");
+                             });
         return;
     }
     if (m_folder)
         QFile::remove(viewFile());
     // the saved view is gone until the new one is written
     m_lookup.emplace();
-    QString view = buildView(text, Hl7Text::LineBreaks::AnyOfCrLf);
-    text.clear();
+    const QByteArray view = buildView(text, Hl7Text::LineBreaks::AnyOfCrLf);
+    text = QByteArray();
     adopt(view);
     m_text = view;
     m_loaded = true;
@@ -200,25 +219,25 @@ void THL7::LoadMessage(const QString& source, bool fromFile)
 
 QString THL7::ParseMessage(const QString& message)
 {
-    const QString view = buildView(asStored(message), Hl7Text::LineBreaks::AtLf);
+    const QByteArray view = buildView(AnsiText::encode(message), Hl7Text::LineBreaks::AtLf);
     adopt(view);
-    return view;
+    return AnsiText::decode(view);
 }
 
-QString THL7::buildView(QStringView message, Hl7Text::LineBreaks breaks)
+QByteArray THL7::buildView(QByteArrayView message, Hl7Text::LineBreaks breaks)
 {
-    const QChar fieldSeparator = kSeparators[0];
-    const QChar componentSeparator = kSeparators[1];
+    const char fieldSeparator = kSeparators[0].toLatin1();
+    const char componentSeparator = kSeparators[1].toLatin1();
 
     // Names are compared as their sections are named, so a name sent in two spellings still
     // gets numbered sections instead of two sections of one name.
-    QSet<QString> seen;
-    QSet<QString> repeated;
-    QStringList repeatedInOrder;
-    Hl7Text::forEachLine(message, breaks, [&](QStringView line) {
+    QSet<QByteArray> seen;
+    QSet<QByteArray> repeated;
+    QList<QByteArray> repeatedInOrder;
+    Hl7Text::forEachLine(message, breaks, [&](QByteArrayView line) {
         if (Hl7Text::isBlank(line))
             return;
-        const QString name = segmentName(line, fieldSeparator);
+        const QByteArray name = segmentName(line, fieldSeparator);
         if (!seen.contains(name)) {
             seen.insert(name);
         } else if (!repeated.contains(name)) {
@@ -227,51 +246,51 @@ QString THL7::buildView(QStringView message, Hl7Text::LineBreaks breaks)
         }
     });
 
-    QString view;
+    QByteArray view;
     view.reserve(message.size() * 2 + 256);
-    QHash<QString, int> occurrences;
-    QSet<QString> listed;
-    QString sectionList;
-    Hl7Text::forEachLine(message, breaks, [&](QStringView line) {
+    QHash<QByteArray, int> occurrences;
+    QSet<QByteArray> listed;
+    QByteArray sectionList;
+    Hl7Text::forEachLine(message, breaks, [&](QByteArrayView line) {
         if (Hl7Text::isBlank(line))
             return;
-        const QString name = segmentName(line, fieldSeparator);
-        QString section = name;
+        const QByteArray name = segmentName(line, fieldSeparator);
+        QByteArray section = name;
         if (repeated.contains(name)) {
-            section.append(u'-');
+            section.append('-');
             Hl7Text::appendNumber(section, ++occurrences[name]);
         }
         if (!listed.contains(section)) {
             listed.insert(section);
-            sectionList += section + u',';
+            sectionList += section + ',';
         }
-        view += u'[' + section + QLatin1String("]\r\n");
+        view += '[' + section + "]\r\n";
         const qsizetype last = emitFields(line, name, fieldSeparator, componentSeparator,
-                                          [&](qsizetype field, qsizetype component, QStringView value) {
+                                          [&](qsizetype field, qsizetype component, QByteArrayView value) {
                                               appendViewLine(view, name, field, component, value);
                                           });
-        view += QLatin1String("COUNT=");
+        view += "COUNT=";
         Hl7Text::appendNumber(view, last);
-        view += QLatin1String("\r\n\r\n");
+        view += "\r\n\r\n";
     });
 
-    view += u'[' + kMessageSection + QLatin1String("]\r\nSegmentList=") + sectionList;
-    view += QLatin1String("\r\nSegmentMult=");
-    for (const QString& name : repeatedInOrder)
-        view += name + u',';
-    view += QLatin1String("\r\n");
-    for (const QString& name : repeatedInOrder) {
-        view += name + u'=';
+    view += '[' + kMessageSection.toLatin1() + "]\r\nSegmentList=" + sectionList;
+    view += "\r\nSegmentMult=";
+    for (const QByteArray& name : repeatedInOrder)
+        view += name + ',';
+    view += "\r\n";
+    for (const QByteArray& name : repeatedInOrder) {
+        view += name + '=';
         Hl7Text::appendNumber(view, occurrences.value(name));
-        view += QLatin1String("\r\n");
+        view += "\r\n";
     }
-    view += QLatin1String("\r\n");
+    view += "\r\n";
     return view;
 }
 
-void THL7::adopt(const QString& viewText)
+void THL7::adopt(const QByteArray& viewText)
 {
-    Hl7View view = Hl7View::fromText(viewText);
+    Hl7View view = Hl7View::fromBytes(viewText);
     if (m_folder)
         view.save(viewFile());
     setLookup(std::move(view));
@@ -284,10 +303,11 @@ void THL7::setLookup(Hl7View view) const
     const int message = current.view.section(kMessageSection);
     if (message < 0)
         return;
-    for (QStringView name : Hl7Text::split(current.view.value(message, u"SegmentMult"), u','))
+    current.repeatedText = current.view.value(message, u"SegmentMult").toString();
+    for (QStringView name : Hl7Text::split(QStringView(current.repeatedText), u','))
         current.repeatedNames.insert(name);
-    current.sectionListText = Hl7Text::asciiUpper(current.view.value(message, u"SegmentList"));
-    for (QStringView name : Hl7Text::split(current.sectionListText, u','))
+    current.sectionListText = Hl7Text::asciiUpper(current.view.value(message, u"SegmentList").toString());
+    for (QStringView name : Hl7Text::split(QStringView(current.sectionListText), u','))
         current.sectionList.insert(name);
 }
 
@@ -324,9 +344,9 @@ void THL7::valueInto(QStringView address, QString& out) const
     const int section = current.view.section(sectionName);
     if (section < 0)
         return;
-    const QStringView direct = current.view.value(section, key);
+    const Hl7Value direct = current.view.value(section, key);
     if (!direct.isEmpty()) {
-        out.append(direct);
+        direct.appendTo(out);
         return;
     }
     if (!current.view.hasComponents(section, key))
@@ -337,7 +357,7 @@ void THL7::valueInto(QStringView address, QString& out) const
     const qsizetype stem = component.size();
     for (int c = 1; c <= kMaxComponents; ++c) {
         component.truncate(stem);
-        out.append(current.view.value(section, component.addNumber(c).view()));
+        current.view.value(section, component.addNumber(c).view()).appendTo(out);
         out.append(u'^');
     }
     qsizetype end = out.size();
@@ -431,8 +451,8 @@ Hl7SegmentLines THL7::ParseSegment(const QString& line, const QString& separator
         throw FieldpostError(
             QStringLiteral("HL7 separators \"%1\" need a field and a component separator").arg(separators));
     Hl7SegmentLines segment;
-    segment.name = segmentName(line, separators[0]);
-    const qsizetype last = emitFields(line, segment.name, separators[0], separators[1],
+    segment.name = segmentName(QStringView(line), separators[0]);
+    const qsizetype last = emitFields(QStringView(line), segment.name, separators[0], separators[1],
                                       [&segment](qsizetype field, qsizetype component, QStringView value) {
                                           QString viewLine;
                                           appendViewLine(viewLine, segment.name, field, component, value);
@@ -448,7 +468,7 @@ Hl7SegmentLines THL7::ParseSegment(const QString& line, const QString& separator
 void THL7::SplitText(const QString& text, QChar delimiter, QStringList& list)
 {
     list.clear();
-    for (QStringView piece : Hl7Text::split(text, delimiter))
+    for (QStringView piece : Hl7Text::split(QStringView(text), delimiter))
         list.append(piece.toString());
 }
 

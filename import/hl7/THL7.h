@@ -63,6 +63,7 @@ private:
     struct Lookup
     {
         Hl7View view;
+        QString repeatedText;
         QString sectionListText;
         std::unordered_set<QStringView, ExactHash> repeatedNames;
         std::unordered_set<QStringView, ExactHash> sectionList;
@@ -70,16 +71,17 @@ private:
         mutable std::optional<QStringList> obxIdentifiers;
     };
 
-    static QString buildView(QStringView message, Hl7Text::LineBreaks breaks);
+    static QByteArray buildView(QByteArrayView message, Hl7Text::LineBreaks breaks);
     // Saves the view, then answers lookups from it.
-    void adopt(const QString& viewText);
+    void adopt(const QByteArray& viewText);
     void setLookup(Hl7View view) const;
     const Lookup& lookup() const;
     void valueInto(QStringView address, QString& out) const;
 
     std::optional<ProgramFolder> m_folder;
     bool m_loaded = false;
-    QString m_text;
+    // The parser's lines as Windows-1252 bytes, each ending CR LF.
+    QByteArray m_text;
     // Read from the saved view on first use when no message was parsed yet.
     mutable std::optional<Lookup> m_lookup;
 };
