@@ -2,7 +2,6 @@
 
 #include "base/AnsiText.h"
 #include "base/ControlCharacters.h"
-#include "base/Errors.h"
 #include "import/orders/ImportLedger.h"
 #include "store/Account.h"
 #include "store/Database.h"
@@ -89,28 +88,9 @@ QString ImportedPatientStore::misfit(const ImportedPatient& p)
     return QString();
 }
 
-int ImportedPatientStore::store(const ImportedPatient& patient, const QByteArray& digest, QDate today)
-{
-    QSqlDatabase& connection = m_db.connection();
-    if (!connection.transaction())
-        throw FieldpostError(
-            QStringLiteral("Cannot start a transaction on the database %1.").arg(m_db.locator()));
-    int labId = 0;
-    try {
-        insert(patient, digest, today, labId);
-        if (!connection.commit())
-            throw FieldpostError(QStringLiteral("The database did not store the patient (commit failed)."));
-    } catch (...) {
-        connection.rollback();
-        throw;
-    }
-    return labId;
-}
-
-void ImportedPatientStore::insert(const ImportedPatient& p, const QByteArray& digest, QDate today, int& labId)
+int ImportedPatientStore::store(const ImportedPatient& p, const QByteArray& digest, QDate today)
 {
     const PatientRecords::LabNumbers numbers = m_records.AllocateLabNumbers();
-    labId = numbers.LABID;
     m_db.exec(kInsert, {numbers.RLABID,
                         numbers.LABID,
                         p.PNAME,
@@ -141,4 +121,5 @@ void ImportedPatientStore::insert(const ImportedPatient& p, const QByteArray& di
         m_db.exec(QStringLiteral("INSERT INTO MESSAGES(IDX,MESS) VALUES (?,?)"), {numbers.LABID, *p.message});
     }
     m_ledger.record(digest, numbers.LABID, today);
+    return numbers.LABID;
 }

@@ -9,8 +9,8 @@ class Database;
 class ImportLedger;
 class PatientRecords;
 
-// Stores an imported patient, its procedures, its MESSAGES row and the digest of its file in
-// one transaction: after any failure nothing of the patient remains.
+// Stores an imported patient, its procedures, its MESSAGES row and the digest of its file, all in
+// the file's PatientTransaction: after any failure nothing of the patient remains.
 class ImportedPatientStore
 {
 public:
@@ -18,12 +18,10 @@ public:
 
     // The first value that its column cannot hold, as a log line naming the field; empty when all fit.
     QString misfit(const ImportedPatient& patient);
-    // Returns the new patient's LABID.
+    // Returns the new patient's LABID; the caller commits.
     int store(const ImportedPatient& patient, const QByteArray& digest, QDate today);
 
 private:
-    void insert(const ImportedPatient& patient, const QByteArray& digest, QDate today, int& labId);
-
     Database& m_db;
     PatientRecords& m_records;
     ImportLedger& m_ledger;

@@ -12,6 +12,7 @@
 #include "import/orders/ImportFolder.h"
 #include "import/orders/InboxEntry.h"
 #include "import/orders/OrderArchive.h"
+#include "import/orders/PatientTransaction.h"
 #include "store/PatientRecords.h"
 #include "store/Settings.h"
 
@@ -66,6 +67,8 @@ ImportRunResult OrderImportRun::ImportOrderFiles(const QString& folder, bool aut
         return result;
     }
     m_today = m_services.clock.today();
+    m_maxFileSize = maxFileSize();
+    m_catalogue.forgetFound();
     m_ledger.open(m_today);
     const QStringList entries = ImportFolder::ListFolderEntries(folder);
     m_log.AppendImportLog(QStringLiteral("Files to Import : ") + CommaText::write(entries));
@@ -90,7 +93,7 @@ void OrderImportRun::importEntry(const QString& folder, const QString& name, boo
 {
     const QString path = QDir(folder).filePath(name);
     try {
-        const qint64 limit = maxFileSize();
+        const qint64 limit = m_maxFileSize;
         const InboxEntry entry = InboxEntry::read(path, limit);
         switch (entry.kind) {
         case InboxEntry::Kind::File:
@@ -129,6 +132,7 @@ void OrderImportRun::importFile(const QString& path, const QByteArray& content, 
     const QByteArray digest = ImportLedger::digestOf(content);
     const QString name = QFileInfo(path).fileName();
     OrderArchive archive(archiveFolderOf(m_services.folder));
+    PatientTransaction transaction(m_services.db);
     if (m_ledger.isImported(digest, m_today)) {
         archive.archive(name, content, m_services.clock.now());
         removeFromInbox(path);
@@ -143,9 +147,12 @@ void OrderImportRun::importFile(const QString& path, const QByteArray& content, 
     try {
         m_log.AppendImportLog(QStringLiteral("Reading File :") + path);
         patient = readOrder(content);
-        if (patient)
+        if (patient) {
             labId = m_store.store(*patient, digest, m_today);
+            transaction.commit();
+        }
     } catch (const FieldpostError& e) {
+        transaction.rollback();
         QFile::remove(archived);
         ++result.failed;
         m_log.AppendImportLog(

@@ -80,4 +80,5 @@ private:
     ImportLedger m_ledger;
     ImportedPatientStore m_store;
     QDate m_today;
+    qint64 m_maxFileSize = kDefaultMaxFileSize;
 };

@@ -8,8 +8,14 @@ QString ProcedureCatalogue::FindProcedureCode(const QString& code)
 {
     if (code.trimmed().isEmpty())
         return QString();
-    return m_db.scalar(QStringLiteral("Select genericcode from procedures where genericcode=?"), {code})
-        .toString();
+    if (const auto known = m_found.constFind(code); known != m_found.constEnd())
+        return *known;
+    const QString found =
+        m_db.scalar(QStringLiteral("Select genericcode from procedures where genericcode=?"), {code})
+            .toString();
+    if (!found.isEmpty())
+        m_found.insert(code, found);
+    return found;
 }
 
 int ProcedureCatalogue::codeWidth()

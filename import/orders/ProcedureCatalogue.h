@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 class Database;
 
-// The local catalogue as the importers see it: is a code orderable here?
+// The local catalogue as the importers see it: is a code orderable here? It keeps the codes it has
+// found for one import run, so each is asked of the database once per run.
 class ProcedureCatalogue
 {
 public:
@@ -14,8 +16,12 @@ public:
     QString FindProcedureCode(const QString& code);
     // The longest code the catalogue (and a patient's procedure list) can hold.
     int codeWidth();
+    // A new run asks the database again.
+    void forgetFound() { m_found.clear(); }
 
 private:
     Database& m_db;
     int m_codeWidth = -1;
+    // Codes not found are asked again: what a file may name has no bound.
+    QHash<QString, QString> m_found;
 };
