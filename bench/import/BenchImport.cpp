@@ -5,7 +5,10 @@
 //   bench_import                  Google Benchmark timings (5 repetitions unless given), then the
 //                                 ratio of the median CPU times
 //   bench_import --memory N       one run over N files in batches of 1,000; prints the peak
-//                                 resident size after each batch
+//                                 resident size after each batch and what holds the memory
+//   bench_import --memory N --clear-list
+//                                 the same, the day list cleared after each batch as when a
+//                                 site sends it, so what is left is what the import keeps
 #include "base/NoticeLog.h"
 #include "bench/support/BestCpuReporter.h"
 #include "bench/support/NewWorkstationDatabase.h"
@@ -16,10 +19,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <cstring>
+#include <malloc.h>
 #include <memory>
 
 namespace {
@@ -176,29 +181,57 @@ public:
     }
 };
 
-long peakResidentKb()
+long residentKb(const char* field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').first().toLong();
     return -1;
 }
 
-int memoryMode(int files)
+// Where the resident memory is: the program's heap, the day list the data module holds and the
+// embedded engine's own memory (its page cache is part of it, filled as the database grows).
+void printMemory(const char* when, Workstation& ws)
+{
+    Database& db = ws.dm().database();
+    QSqlQuery engine = db.exec(QStringLiteral(
+        "SELECT M.MON$MEMORY_USED, M.MON$MEMORY_ALLOCATED, D.MON$PAGE_BUFFERS, D.MON$PAGE_SIZE "
+        "FROM MON$DATABASE D JOIN MON$MEMORY_USAGE M ON M.MON$STAT_ID = D.MON$STAT_ID"));
+    Database::next(engine);
+    const long long cacheKb = engine.value(2).toLongLong() * engine.value(3).toLongLong() / 1024;
+    std::printf("%s: peak resident %ld kB, resident %ld kB; heap in use %zu kB; day list %d patients; "
+                "engine memory used %lld kB, allocated %lld kB (page cache at most %lld kB); database "
+                "file %lld kB\n",
+                when, residentKb("VmHWM:"), residentKb("VmRSS:"), mallinfo2().uordblks / 1024,
+                ws.dm().records().tbPats.recordCount(), engine.value(0).toLongLong() / 1024,
+                engine.value(1).toLongLong() / 1024, cacheKb, QFileInfo(db.locator()).size() / 1024);
+    std::fflush(stdout);
+}
+
+int memoryMode(int files, bool clearList)
 {
     Workstation& ws = workstation();
-    std::printf("peak resident before the first file: %ld kB\n", peakResidentKb());
+    printMemory("before the first file", ws);
     for (int done = 0; done < files; done += kFiles) {
         ws.drop(nextFile, kFiles);
         nextFile += kFiles;
         const ImportRunResult result = ws.run();
-        std::printf(
-            "after %d files (%d imported, %d rejected, %d deferred in this batch%s): peak resident %ld kB\n",
-            done + kFiles, result.imported, result.rejected, result.deferred, qPrintable(result.refusal),
-            peakResidentKb());
+        const QByteArray when =
+            QStringLiteral("after %1 files (%2 imported, %3 rejected, %4 deferred in this batch%5)")
+                .arg(done + kFiles)
+                .arg(result.imported)
+                .arg(result.rejected)
+                .arg(result.deferred)
+                .arg(result.refusal)
+                .toLocal8Bit();
+        printMemory(when.constData(), ws);
+        if (clearList) {
+            ws.dm().records().ClearList();
+            printMemory("after the list was cleared", ws);
+        }
     }
     return 0;
 }
@@ -209,8 +242,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     int status = 0;
-    if (argc == 3 && std::strcmp(argv[1], "--memory") == 0) {
-        status = memoryMode(std::atoi(argv[2]));
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--memory") == 0) {
+        status = memoryMode(std::atoi(argv[2]), argc == 4 && std::strcmp(argv[3], "--clear-list") == 0);
     } else {
         ImportReporter reporter;
         status = runWithRepetitions(argc, argv, reporter);
