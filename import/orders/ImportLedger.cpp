@@ -29,10 +29,17 @@ void ImportLedger::open(QDate today)
         }
     }
     m_db.exec(QStringLiteral("DELETE FROM IMPORTED_ORDERS WHERE IMPORTED < ?"), {today});
+    m_recordedToday.clear();
+    QSqlQuery recorded =
+        m_db.exec(QStringLiteral("SELECT DIGEST FROM IMPORTED_ORDERS WHERE IMPORTED = ?"), {today});
+    while (Database::next(recorded))
+        m_recordedToday.insert(recorded.value(0).toByteArray());
 }
 
 bool ImportLedger::isImported(const QByteArray& digest, QDate today)
 {
+    if (!m_recordedToday.contains(digest))
+        return false;
     return m_db.scalar(QStringLiteral(
                            "SELECT COUNT(*) FROM IMPORTED_ORDERS I JOIN PATFILE P ON P.LABID = I.LABID "
                            "WHERE I.DIGEST = ? AND I.IMPORTED = ?"),
@@ -44,6 +51,8 @@ void ImportLedger::record(const QByteArray& digest, int labId, QDate today)
 {
     m_db.exec(QStringLiteral("INSERT INTO IMPORTED_ORDERS (DIGEST, LABID, IMPORTED) VALUES (?, ?, ?)"),
               {digest, labId, today});
+    // kept even if the patient is rolled back: the query above then finds no patient
+    m_recordedToday.insert(digest);
 }
 
 QByteArray ImportLedger::digestOf(const QByteArray& content)
