@@ -9,9 +9,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
-SyncWindowView::SyncWindowView(TfRemoteForm& form, NewVersionPanel& newVersion,
-                               std::function<void(const QString&)> openBrowser)
-    : m_form(form), m_newVersion(newVersion), m_openBrowser(std::move(openBrowser))
+SyncWindowView::SyncWindowView(TfRemoteForm& form, NewVersionPanel& newVersion)
+    : m_form(form), m_newVersion(newVersion)
 {
 }
 
@@ -56,7 +55,7 @@ void SyncWindowView::offerNewVersion(const QString& text)
 
 void SyncWindowView::openBrowserWindow(const QString& url)
 {
-    m_openBrowser(url);
+    m_form.OpenBrowserWindow(url);
 }
 
 bool SyncWindowView::saveEditedPatient()

@@ -2,18 +2,15 @@
 
 #include "sync/SyncView.h"
 
-#include <functional>
-
 class NewVersionPanel;
 class TfRemoteForm;
 
 // The synchronisation shown on the main window: status panel, pages, version and service
-// address labels, the new-version offer and browser windows for the laboratory's pages.
+// address labels, the new-version offer and the window of the laboratory's notice page.
 class SyncWindowView : public SyncView
 {
 public:
-    SyncWindowView(TfRemoteForm& form, NewVersionPanel& newVersion,
-                   std::function<void(const QString&)> openBrowser);
+    SyncWindowView(TfRemoteForm& form, NewVersionPanel& newVersion);
 
     void showStatus(const QString& status) override;
     void showProgress(const QString& status, int done, int total) override;
@@ -29,5 +26,4 @@ public:
 private:
     TfRemoteForm& m_form;
     NewVersionPanel& m_newVersion;
-    std::function<void(const QString&)> m_openBrowser;
 };

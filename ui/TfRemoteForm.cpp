@@ -8,6 +8,7 @@
 #include "ui/ExternalOrdersPage.h"
 #include "ui/FocusHighlighter.h"
 #include "ui/NewVersionPanel.h"
+#include "ui/NoticePageWindow.h"
 #include "ui/ProcedureChecklistPanel.h"
 #include "ui/ProceduresPage.h"
 #include "ui/ProxyPanel.h"
@@ -568,6 +569,13 @@ bool TfRemoteForm::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+void TfRemoteForm::OpenBrowserWindow(const QString& url)
+{
+    if (!m_noticePage)
+        m_noticePage = new NoticePageWindow(this);
+    m_noticePage->open(url);
+}
+
 void TfRemoteForm::buildSynchronisation()
 {
     m_openBrowser = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
@@ -580,7 +588,7 @@ void TfRemoteForm::buildSynchronisation()
                                         }},
                                        m_central);
     m_newVersion->move((width() - m_newVersion->width()) / 2, (height() - m_newVersion->height()) / 2);
-    m_syncView = std::make_unique<SyncWindowView>(*this, *m_newVersion, openBrowser);
+    m_syncView = std::make_unique<SyncWindowView>(*this, *m_newVersion);
     m_updates = std::make_unique<MaintenanceUpdates>(m_dm.syncServices(), *m_syncView,
                                                      [this] { m_dm.reopenDatabase(); });
 

@@ -11,6 +11,7 @@ class ClickableLabel;
 class DemographicsPage;
 class MaintenanceUpdates;
 class NewVersionPanel;
+class NoticePageWindow;
 class SyncWindowView;
 class FocusHighlighter;
 class ProcedureChecklistPanel;
@@ -80,7 +81,11 @@ public:
     // The maintenance panel's updates and the full update behind the service address label.
     MaintenanceUpdates& maintenanceUpdates() { return *m_updates; }
     void WebURLDblClick();
-    // How laboratory pages and downloads are opened (the system browser unless a test says).
+    // The laboratory's notice page, in the workstation's own browser window.
+    void OpenBrowserWindow(const QString& url);
+    NoticePageWindow* noticePage() const { return m_noticePage; }
+    // How downloads and the laboratory's other pages are opened (the system browser unless a
+    // test says).
     void setBrowserOpener(std::function<void(const QString&)> open) { m_openBrowser = std::move(open); }
 
 protected:
@@ -125,6 +130,7 @@ private:
     QTimer m_timer1;
     NewVersionPanel* m_newVersion = nullptr;
     std::function<void(const QString&)> m_openBrowser;
+    NoticePageWindow* m_noticePage = nullptr;
     std::unique_ptr<SyncWindowView> m_syncView;
     std::unique_ptr<MaintenanceUpdates> m_updates;
     void buildSynchronisation();

@@ -1,15 +1,20 @@
 #include "store/Settings.h"
 #include "tests/ui/MainWindowFixture.h"
+#include "ui/NoticePageWindow.h"
 #include "ui/TfHelp.h"
 #include "ui/WebEngineSetup.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QWebEngineView>
 
 namespace {
@@ -55,7 +60,7 @@ private:
 } // namespace
 
 // The help viewer: entries of HELP.URL, a click that opens the entry's own document from a local
-// web server, and the "Help" command of the main window.
+// web server, and the "Help" command of the main window; the notice page's window.
 class TestHelpViewer : public QObject
 {
     Q_OBJECT
@@ -113,6 +118,34 @@ private slots:
         });
         f.click("btHelp");
         QVERIFY(shown);
+    }
+
+    // The notice page opens in the workstation's own bare window at (10, 10), 800 x 640, in
+    // front with the focus; a second notice reuses that window.
+    void noticePageInItsOwnWindow()
+    {
+        DocumentServer server;
+        MainWindowFixture f;
+        QVERIFY(f.activated);
+        f.window->OpenBrowserWindow(server.url("/notice.html"));
+        NoticePageWindow* notice = f.window->noticePage();
+        QVERIFY(notice && notice->isVisible() && notice->isWindow());
+        QCOMPARE(notice->frameGeometry().topLeft(), QPoint(10, 10));
+        QCOMPARE(notice->size(), QSize(800, 640));
+        QVERIFY(notice->findChildren<QMenuBar*>().isEmpty() && notice->findChildren<QToolBar*>().isEmpty() &&
+                notice->findChildren<QStatusBar*>().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(notice->windowTitle(), QStringLiteral("/notice.html"), 20000);
+        QTRY_COMPARE(QApplication::activeWindow(), notice);
+        QVERIFY(server.paths.contains("/notice.html"));
+        QTest::qWait(300);
+        QVERIFY(notice->grab().save(screenshotFolder() + "/notice-page.png"));
+
+        notice->resize(600, 400);
+        f.window->activateWindow();
+        f.window->OpenBrowserWindow(server.url("/second.html"));
+        QCOMPARE(f.window->noticePage(), notice);
+        QTRY_COMPARE_WITH_TIMEOUT(notice->windowTitle(), QStringLiteral("/second.html"), 20000);
+        QTRY_COMPARE(QApplication::activeWindow(), notice);
     }
 };
 
