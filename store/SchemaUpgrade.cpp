@@ -4,15 +4,11 @@
 #include "store/CharacterSetUpgrade.h"
 #include "store/ScriptRunner.h"
 #include "store/SqlScripts.h"
+#include "store/UpgradeStepPlan.h"
 
 #include <QFileInfo>
 
 namespace {
-const char* markerColumn(int step)
-{
-    return step == 1 ? "INSID" : "RLABID";
-}
-
 // "host:path" and "host/port:path" name a database on a server, which has no file here to check
 bool namesLocalFile(const QString& locator)
 {
@@ -52,17 +48,12 @@ void SchemaUpgrade::ApplyUpgrade(int step)
 {
     Database db(m_databaseFile, m_login);
     db.open();
-    const QString marker = QString::fromLatin1(markerColumn(step));
-    const QString found = db.scalar(QStringLiteral("select rdb$field_name as UpdateField\n"
-                                                   "from rdb$relation_fields\n"
-                                                   "where rdb$relation_name='PATFILE' and rdb$field_name=?"),
-                                    {marker})
-                              .toString()
-                              .trimmed();
-    if (found != marker) {
+    const UpgradeStepPlan plan(db, ScriptRunner::statements(SqlScripts::upgrade(step)),
+                               ScriptRunner::statements(SqlScripts::baseSchema()));
+    if (!plan.statementsToRun().isEmpty()) {
         m_upgraded = true;
         ScriptRunner(db).runAsOneTransaction(
-            SqlScripts::upgrade(step), QStringLiteral("upgrade step %1 of %2").arg(step).arg(m_databaseFile));
+            plan.statementsToRun(), QStringLiteral("upgrade step %1 of %2").arg(step).arg(m_databaseFile));
     }
     db.close();
 }

@@ -3,10 +3,11 @@
 #include "store/Database.h"
 
 // The two upgrade steps run on the default database file at every start, and on a shared
-// database when the administrator asks. Each step's script adds its marker column first, so a
-// step runs at most once per database; a step is one transaction, so the marker never stands
-// without the rest of its step. A database of the site's earlier program first has its text
-// declared Windows-1252 (CharacterSetUpgrade), which the steps and this program rely on.
+// database when the administrator asks. A step runs when any object it defines is missing or
+// out of date, and then only completes what is missing, so it runs at most once on a sound
+// database and repairs one that an interrupted upgrade of an earlier build left half-done; a
+// step is one transaction, so it never stands half-done again. A database of the site's earlier program first
+// has its text declared Windows-1252 (CharacterSetUpgrade), which the steps and this program rely on.
 class SchemaUpgrade
 {
 public:

@@ -1,5 +1,5 @@
 /* The workstation database as first installed. Later versions add to it through the
-   upgrade scripts, which run at every start and each add their marker column first. */
+   upgrade scripts, which run at every start and complete whatever of their step is missing. */
 
 CREATE GENERATOR GEN_PAT_IDX;
 

@@ -1,4 +1,4 @@
-/* Insurance identifiers. INSID comes first: its presence marks the step as done. */
+/* Insurance identifiers. */
 ALTER TABLE PATFILE
   ADD INSID VARCHAR(25),
   ADD MEMBERID VARCHAR(25),

@@ -1,7 +1,6 @@
-/* Remote laboratory numbers, collection times and sample handling codes. RLABID comes first:
-   its presence marks the step as done. The step runs as one transaction, so a crash half-way
-   leaves no marker without the rest. The views are redefined in place, so the procedures that
-   read them keep their dependencies. */
+/* Remote laboratory numbers, collection times and sample handling codes. The step runs as one
+   transaction, so a crash half-way leaves nothing of it. The views are redefined in place, so
+   the procedures that read them keep their dependencies. */
 ALTER TABLE PATFILE
   ADD RLABID VARCHAR(15) COLLATE WIN1252,
   ADD XLIST BLOB SUB_TYPE 1 SEGMENT SIZE 80;

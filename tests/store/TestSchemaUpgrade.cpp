@@ -3,6 +3,7 @@
 #include "store/DatabaseFile.h"
 #include "store/SchemaUpgrade.h"
 #include "store/ScriptRunner.h"
+#include "store/SqlScripts.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -21,6 +22,35 @@ QStringList columnsOf(Database& db, const QString& relation)
     while (q.next())
         names.append(q.value(0).toString());
     return names;
+}
+
+// Everything the upgrade steps define, in a form two databases can be compared by.
+QStringList upgradedObjects(Database& db)
+{
+    QStringList objects;
+    for (const char* relation : {"PATFILE", "PROCEDURES", "MESSAGES", "V_DAILY", "V_PROCEDURES"})
+        objects.append(QString::fromLatin1(relation) + ": " + columnsOf(db, relation).join(','));
+    for (const char* procedure : {"GET_BARCODES", "PAT_EXPORT"}) {
+        QSqlQuery q = db.exec("select trim(rdb$parameter_name) from rdb$procedure_parameters where "
+                              "rdb$procedure_name=? and rdb$parameter_type=1 order by rdb$parameter_number",
+                              {procedure});
+        QStringList outputs;
+        while (q.next())
+            outputs.append(q.value(0).toString());
+        objects.append(QString::fromLatin1(procedure) + ": " + outputs.join(',') + " " +
+                       Database::text(db.scalar("select rdb$procedure_source from rdb$procedures where "
+                                                "rdb$procedure_name=?",
+                                                {procedure}))
+                           .simplified());
+    }
+    return objects;
+}
+
+QStringList upgradedObjects(const QString& file)
+{
+    Database db(file, kLogin);
+    db.open();
+    return upgradedObjects(db);
 }
 } // namespace
 
@@ -96,6 +126,53 @@ private slots:
         runner.runAsOneTransaction(
             "ALTER TABLE PATFILE ADD MARK INTEGER;\nCREATE VIEW V_MARK AS SELECT MARK FROM PATFILE;", "step");
         QCOMPARE(columnsOf(db, "V_MARK"), QStringList{"MARK"});
+    }
+
+    // An earlier build committed each statement of a step on its own; killed half-way, it left
+    // a step's first columns without the rest. The next start completes such a database.
+    void interruptedEarlierUpgradeIsCompleted_data()
+    {
+        QTest::addColumn<int>("step1Done");
+        QTest::addColumn<int>("step2Done");
+        QTest::newRow("step 1 without MESSAGES.XTRA") << 1 << 0;
+        QTest::newRow("step 2 with its columns only") << 2 << 2;
+        QTest::newRow("step 2 without V_PROCEDURES") << 2 << 4;
+        QTest::newRow("step 2 without GET_BARCODES") << 2 << 6;
+        QTest::newRow("step 2 without PAT_EXPORT") << 2 << 7;
+    }
+    void interruptedEarlierUpgradeIsCompleted()
+    {
+        QFETCH(int, step1Done);
+        QFETCH(int, step2Done);
+        QTemporaryDir dir;
+        const QString reference = dir.filePath("REFERENCE.FDB");
+        DatabaseFile::create(reference, kLogin);
+        SchemaUpgrade(reference, kLogin).run();
+
+        const QString file = dir.filePath("WEBDAV_NEW.FDB");
+        DatabaseFile::create(file, kLogin);
+        {
+            Database db(file, kLogin);
+            db.open();
+            // statements joined with a terminator no procedure body holds
+            const auto firstStatements = [](int step, int count) {
+                return "SET TERM ^ ;\n" +
+                       ScriptRunner::statements(SqlScripts::upgrade(step)).mid(0, count).join("^\n") + "^\n";
+            };
+            ScriptRunner runner(db);
+            runner.run(firstStatements(1, step1Done), "step 1 cut short");
+            if (step2Done > 0)
+                runner.run(firstStatements(2, step2Done), "step 2 cut short");
+        }
+        QVERIFY(upgradedObjects(file) != upgradedObjects(reference));
+
+        SchemaUpgrade repair(file, kLogin);
+        repair.run();
+        QVERIFY(repair.upgraded());
+        QCOMPARE(upgradedObjects(file), upgradedObjects(reference));
+        SchemaUpgrade next(file, kLogin);
+        next.run();
+        QVERIFY(!next.upgraded());
     }
 
     void upgradeOfAMissingFileNamesIt()
