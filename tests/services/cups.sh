@@ -91,16 +91,26 @@ CONF
   fi
   on_exit "stop_process $FIELDPOST_CUPS_PID"
 
-  local server="127.0.0.1:$port" queue
+  local server="127.0.0.1:$port"
+  # A busy machine sometimes refuses the daemon's first connections: each queue is tried again.
+  add_queue() {
+    local queue="$1" uri="$2" description="$3" attempt
+    shift 3
+    for attempt in $(seq 1 10); do
+      lpadmin -h "$server" -p "$queue" -E -v "$uri" -D "$description" "$@" 2>&1 | grep -v -i deprecated >&2 || true
+      lpstat -h "$server" -v "$queue" >/dev/null 2>&1 && return 0
+      sleep 0.5
+    done
+    echo "cups.sh: the queue $queue could not be added; see $log" >&2
+    return 1
+  }
+  local queue
   for queue in LABELS LABELS-Z REJECTS; do
-    lpadmin -h "$server" -p "$queue" -E -v "fieldpost-capture:$capture/$queue" \
-      -D "Fieldpost capture $queue" 2>&1 | grep -v -i deprecated >&2 || true
-    lpstat -h "$server" -v "$queue" >/dev/null
+    add_queue "$queue" "fieldpost-capture:$capture/$queue" "Fieldpost capture $queue"
   done
   cupsreject -h "$server" -r "Closed for the test run" REJECTS
   # a device URI without a folder makes the capture backend fail
-  lpadmin -h "$server" -p FAILS -E -v "fieldpost-capture:no-folder" -D "Fieldpost failing queue" \
-    -o printer-error-policy=abort-job 2>&1 | grep -v -i deprecated >&2 || true
+  add_queue FAILS "fieldpost-capture:no-folder" "Fieldpost failing queue" -o printer-error-policy=abort-job
   lpadmin -h "$server" -d LABELS
 
   export CUPS_SERVER="$server"
