@@ -2,6 +2,7 @@
 
 #include "import/vbscript/Engine.h"
 
+#include <QHash>
 #include <QStringBuilder>
 #include <algorithm>
 
@@ -195,9 +196,9 @@ QString valueStatement(QLatin1StringView variable, QStringView part)
 // spaces: the condition, the if-valid part as the statement "Rettt=..." and the
 // if-invalid part as "defff=...", single and back quotes turned into double ones. Every field
 // cuts its rule, so this runs natively.
-vbs::Variant ruleParts(vbs::Interpreter&, std::span<const vbs::Variant> arguments)
+vbs::Variant cutRule(const QString& rule)
 {
-    const QString text = arguments[0].toString() + QLatin1String("|||");
+    const QString text = rule + QLatin1String("|||");
     QStringView rest(text);
     QStringView pieces[3];
     for (QStringView& piece : pieces) {
@@ -221,11 +222,30 @@ vbs::Variant conditionStatement(vbs::Interpreter&, std::span<const vbs::Variant>
     return vbs::Variant::fromString(assignment(QLatin1StringView("vtf"), condition, &letter));
 }
 
+// The rules of an import are few and come back field after field: each is cut once. Rules come
+// from a file a person edits, so a long import does not keep every version.
+class RuleCuts
+{
+public:
+    vbs::Variant operator()(vbs::Interpreter&, std::span<const vbs::Variant> arguments)
+    {
+        const QString rule = arguments[0].toString();
+        if (const auto found = m_cuts->constFind(rule); found != m_cuts->constEnd())
+            return *found;
+        if (m_cuts->size() >= vbs::Interpreter::kParseCacheSize)
+            m_cuts->clear();
+        return *m_cuts->insert(rule, cutRule(rule));
+    }
+
+private:
+    std::shared_ptr<QHash<QString, vbs::Variant>> m_cuts = std::make_shared<QHash<QString, vbs::Variant>>();
+};
+
 } // namespace
 
 void installValidationLibrary(vbs::Engine& engine)
 {
-    engine.defineNative(QStringLiteral("rule_parts"), 1, ruleParts);
+    engine.defineNative(QStringLiteral("rule_parts"), 1, RuleCuts());
     engine.defineNative(QStringLiteral("condition_statement"), 2, conditionStatement);
     engine.addCode(QString::fromLatin1(kLibrary));
 }

@@ -199,7 +199,7 @@ struct FunctionDef
     Block body;
     std::shared_ptr<const QString> source;
     // A procedure of the host: it runs this instead of a body, with every argument by value.
-    BuiltinFunction native = nullptr;
+    NativeFunction native;
 };
 
 // A parsed script text: statements and the procedures it declares, or one expression.

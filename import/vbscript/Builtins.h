@@ -2,6 +2,7 @@
 
 #include "import/vbscript/Variant.h"
 
+#include <functional>
 #include <span>
 
 namespace vbs {
@@ -11,6 +12,8 @@ class Interpreter;
 // Every built-in function and constant has this one shape: the running interpreter (for the
 // clock, the message box and Eval) and the evaluated arguments, already counted.
 using BuiltinFunction = Variant (*)(Interpreter& interpreter, std::span<const Variant> arguments);
+// A procedure of the host has the same shape and may keep state of its own.
+using NativeFunction = std::function<Variant(Interpreter& interpreter, std::span<const Variant> arguments)>;
 
 struct Builtin
 {

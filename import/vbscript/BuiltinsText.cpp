@@ -4,6 +4,7 @@
 #include "import/vbscript/ScriptError.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace vbs {
 namespace {
@@ -117,12 +118,38 @@ template <QString (*Transform)(const QString&)> Variant textFunction(Interpreter
     return text(Transform(textOf(a[0], converted)));
 }
 
+// Letter case of a text that is plain ASCII, as most texts of rules are (a field type letter, a
+// code): the full Unicode mapping costs more than such a text. None when the text is not ASCII.
+std::optional<QString> asciiCase(const QString& s, char16_t from, char16_t to, int shift)
+{
+    qsizetype first = -1;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (c >= 128)
+            return std::nullopt;
+        if (first < 0 && c >= from && c <= to)
+            first = i;
+    }
+    if (first < 0)
+        return s;
+    QString out = s;
+    for (QChar* c = out.data() + first; c != out.data() + out.size(); ++c) {
+        if (c->unicode() >= from && c->unicode() <= to)
+            *c = QChar(char16_t(c->unicode() + shift));
+    }
+    return out;
+}
+
 QString upper(const QString& s)
 {
+    if (std::optional<QString> ascii = asciiCase(s, u'a', u'z', 'A' - 'a'))
+        return *std::move(ascii);
     return s.toUpper();
 }
 QString lower(const QString& s)
 {
+    if (std::optional<QString> ascii = asciiCase(s, u'A', u'Z', 'a' - 'A'))
+        return *std::move(ascii);
     return s.toLower();
 }
 QString reversed(const QString& s)

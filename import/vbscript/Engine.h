@@ -32,9 +32,9 @@ public:
 
     // A procedure of the host that scripts call like their own Function, every argument by value;
     // a procedure of a later text with that name takes its place.
-    void defineNative(const QString& name, int parameterCount, BuiltinFunction function)
+    void defineNative(const QString& name, int parameterCount, NativeFunction function)
     {
-        m_interpreter.defineNative(name, parameterCount, function);
+        m_interpreter.defineNative(name, parameterCount, std::move(function));
     }
 
     void setVariable(const QString& name, const Variant& value) { m_interpreter.setGlobal(name, value); }

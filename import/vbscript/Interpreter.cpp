@@ -144,12 +144,12 @@ void Interpreter::setGlobal(const QString& name, const Variant& value)
     globalSlot(m_names.internAnyCase(name)) = value;
 }
 
-void Interpreter::defineNative(const QString& name, int parameterCount, BuiltinFunction function)
+void Interpreter::defineNative(const QString& name, int parameterCount, NativeFunction function)
 {
     auto definition = std::make_shared<FunctionDef>();
     definition->name = m_names.intern(name.toLower());
     definition->parameters.assign(size_t(parameterCount), Parameter{-1, false});
-    definition->native = function;
+    definition->native = std::move(function);
     Program program;
     program.functions.push_back(std::move(definition));
     defineFunctions(program);
@@ -616,13 +616,15 @@ Variant Interpreter::callFunction(const std::shared_ptr<FunctionDef>& function, 
         return parameters[i].byRef && argument.kind == ExprKind::Name && !argument.parenthesized &&
                !findFunction(argument.name) && !(argument.builtin && !lookUp(argument, caller));
     };
+    QVarLengthArray<bool, 8> byRef(qsizetype(parameters.size()));
     for (size_t i = 0; i < parameters.size(); ++i) {
-        if (passesByRef(i))
+        byRef[qsizetype(i)] = passesByRef(i);
+        if (byRef[qsizetype(i)])
             declareVariable(call.children[i]->name, caller);
     }
     for (size_t i = 0; i < parameters.size(); ++i) {
-        if (passesByRef(i))
-            frame.addLocal(parameters[i].name, Variant(), lookUp(*call.children[i], caller));
+        if (byRef[qsizetype(i)])
+            frame.addLocal(parameters[i].name, lookUp(*call.children[i], caller));
         else
             frame.addLocal(parameters[i].name, evaluate(*call.children[i], caller));
     }

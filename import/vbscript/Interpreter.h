@@ -19,7 +19,11 @@ struct Frame
 {
     struct Slot
     {
-        int name;
+        Slot() = default;
+        explicit Slot(int n) : name(n) {}
+        Slot(int n, Variant&& v) : name(n), value(std::move(v)) {}
+        Slot(int n, Variant* r) : name(n), ref(r) {}
+        int name = -1;
         Variant value;
         // A ByRef parameter refers to the caller's variable instead of holding its own value.
         Variant* ref = nullptr;
@@ -43,11 +47,11 @@ struct Frame
         }
         return nullptr;
     }
-    Slot& addLocal(int name, Variant value = Variant(), Variant* ref = nullptr)
+    // A new local, built in its place: Empty, holding a value, or referring to a variable.
+    template <typename... Value> Slot& addLocal(int name, Value&&... value)
     {
         m_localNames |= bitOf(name);
-        locals.push_back(Slot{name, std::move(value), ref});
-        return locals.back();
+        return locals.emplace_back(name, std::forward<Value>(value)...);
     }
 
 private:
@@ -87,7 +91,7 @@ public:
     void setGlobal(const QString& name, const Variant& value);
     // A procedure of the host, called like a script's Function; a script's procedure of the same
     // name takes its place, as it takes the place of an earlier script's.
-    void defineNative(const QString& name, int parameterCount, BuiltinFunction function);
+    void defineNative(const QString& name, int parameterCount, NativeFunction function);
     Variant global(const QString& name) const;
 
     void setTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }

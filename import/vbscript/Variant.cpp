@@ -62,7 +62,7 @@ Variant Variant::fromString(QString value)
         raiseRuntime(ErrorNumber::OutOfStringSpace);
     Variant v;
     v.m_type = VarType::String;
-    v.m_string = std::move(value);
+    new (&v.m_string) QString(std::move(value));
     return v;
 }
 
@@ -70,7 +70,7 @@ Variant Variant::fromArray(VariantList items)
 {
     Variant v;
     v.m_type = VarType::Array;
-    v.m_array = std::make_shared<VariantList>(std::move(items));
+    new (&v.m_array) std::shared_ptr<VariantList>(std::make_shared<VariantList>(std::move(items)));
     return v;
 }
 

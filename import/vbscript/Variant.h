@@ -19,7 +19,23 @@ using VariantList = std::vector<Variant>;
 class Variant
 {
 public:
-    Variant() = default;
+    Variant() : m_number{} {}
+    Variant(const Variant& other) : m_type(other.m_type) { copyFrom(other); }
+    Variant(Variant&& other) noexcept : m_type(other.m_type) { moveFrom(std::move(other)); }
+    Variant& operator=(const Variant& other)
+    {
+        if (this != &other)
+            take(other);
+        return *this;
+    }
+    Variant& operator=(Variant&& other) noexcept
+    {
+        if (this != &other)
+            take(std::move(other));
+        return *this;
+    }
+    ~Variant() { destroy(); }
+
     static Variant null();
     static Variant fromBool(bool value);
     static Variant fromLong(int32_t value);
@@ -58,14 +74,64 @@ public:
     QString toDisplayText() const;
 
 private:
-    VarType m_type = VarType::Empty;
-    union {
+    union Number {
         bool boolean;
         int32_t whole;
         double real;
-    } m_number{};
-    QString m_string;
-    std::shared_ptr<VariantList> m_array;
+    };
+    void copyFrom(const Variant& other)
+    {
+        if (m_type == VarType::String)
+            new (&m_string) QString(other.m_string);
+        else if (m_type == VarType::Array)
+            new (&m_array) std::shared_ptr<VariantList>(other.m_array);
+        else
+            m_number = other.m_number;
+    }
+    void moveFrom(Variant&& other) noexcept
+    {
+        if (m_type == VarType::String)
+            new (&m_string) QString(std::move(other.m_string));
+        else if (m_type == VarType::Array)
+            new (&m_array) std::shared_ptr<VariantList>(std::move(other.m_array));
+        else
+            m_number = other.m_number;
+    }
+    // The new value is taken before the old one goes: it may live inside the old one's array.
+    template <typename Source> void take(Source&& other)
+    {
+        const VarType type = other.m_type;
+        if (type == VarType::String) {
+            QString text(std::forward<Source>(other).m_string);
+            destroy();
+            new (&m_string) QString(std::move(text));
+        } else if (type == VarType::Array) {
+            std::shared_ptr<VariantList> array(std::forward<Source>(other).m_array);
+            destroy();
+            new (&m_array) std::shared_ptr<VariantList>(std::move(array));
+        } else {
+            const Number number = other.m_number;
+            destroy();
+            m_number = number;
+        }
+        m_type = type;
+    }
+    void destroy() noexcept
+    {
+        if (m_type == VarType::String)
+            m_string.~QString();
+        else if (m_type == VarType::Array)
+            m_array.~shared_ptr();
+    }
+
+    VarType m_type = VarType::Empty;
+    // Only the member of the type lives: values are copied all the time, and a number then
+    // copies no text or array handle.
+    union {
+        Number m_number;
+        QString m_string;
+        std::shared_ptr<VariantList> m_array;
+    };
 };
 
 // The text of a value as toString gives it, borrowed when the value is a text: built-ins read
