@@ -142,8 +142,8 @@ Function valid(kind, Field, rule)
         ifInvalid = pieces(2)
         ok = valid_check(kind, Field, "")
         ' A value that failed its type check cannot stand in a value statement.
-        If Not ok And InStr(ifInvalid, "x") > 0 Then ifInvalid = "" Else ifInvalid = Replace(ifInvalid, "x", "Field")
-        If Not ok And InStr(ifValid, "x") > 0 Then ifValid = "" Else ifValid = Replace(ifValid, "x", "Field")
+        If Not ok And InStr(ifInvalid, "x") > 0 Then ifInvalid = "" Else ifInvalid = pieces(4)
+        If Not ok And InStr(ifValid, "x") > 0 Then ifValid = "" Else ifValid = pieces(3)
     End If
     ok = valid_check(kind, Field, condition)
     If ok Then
@@ -193,9 +193,9 @@ QString valueStatement(QLatin1StringView variable, QStringView part)
 }
 
 // rule_parts(rule) for a rule with "|": the three pieces of rule & "|||" cut at "|", trimmed of
-// spaces: the condition, the if-valid part as the statement "Rettt=..." and the
-// if-invalid part as "defff=...", single and back quotes turned into double ones. Every field
-// cuts its rule, so this runs natively.
+// spaces: the condition, the if-valid part as the statement "Rettt=..." and the if-invalid part
+// as "defff=...", single and back quotes turned into double ones; then the two statements again
+// with every x read as Field. Every field cuts its rule, so this runs natively.
 vbs::Variant cutRule(const QString& rule)
 {
     const QString text = rule + QLatin1String("|||");
@@ -206,10 +206,17 @@ vbs::Variant cutRule(const QString& rule)
         piece = spacesTrimmed(rest.first(bar));
         rest = rest.sliced(bar + 1);
     }
+    const QString ifValid = valueStatement(QLatin1StringView("Rettt"), pieces[1]);
+    const QString ifInvalid = valueStatement(QLatin1StringView("defff"), pieces[2]);
+    const auto readAsField = [](QString statement) {
+        return statement.replace(u'x', QLatin1String("Field"));
+    };
     return vbs::Variant::fromArray({
         vbs::Variant::fromString(pieces[0].toString()),
-        vbs::Variant::fromString(valueStatement(QLatin1StringView("Rettt"), pieces[1])),
-        vbs::Variant::fromString(valueStatement(QLatin1StringView("defff"), pieces[2])),
+        vbs::Variant::fromString(ifValid),
+        vbs::Variant::fromString(ifInvalid),
+        vbs::Variant::fromString(readAsField(ifValid)),
+        vbs::Variant::fromString(readAsField(ifInvalid)),
     });
 }
 

@@ -4,6 +4,7 @@
 #include "import/vbscript/ScriptError.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace vbs {
@@ -122,6 +123,16 @@ template <QString (*Transform)(const QString&)> Variant textFunction(Interpreter
 // code): the full Unicode mapping costs more than such a text. None when the text is not ASCII.
 std::optional<QString> asciiCase(const QString& s, char16_t from, char16_t to, int shift)
 {
+    // One character, such as a type letter, comes from a table instead of the heap.
+    static const auto kAscii = [] {
+        std::array<char16_t, 128> characters{};
+        for (size_t i = 0; i < characters.size(); ++i)
+            characters[i] = char16_t(i);
+        return characters;
+    }();
+    if (s.size() == 1 && s[0].unicode() >= from && s[0].unicode() <= to)
+        return QString::fromRawData(reinterpret_cast<const QChar*>(&kAscii[size_t(s[0].unicode() + shift)]),
+                                    1);
     qsizetype first = -1;
     for (qsizetype i = 0; i < s.size(); ++i) {
         const char16_t c = s[i].unicode();

@@ -71,8 +71,10 @@ public:
     }
     ~RunGuard()
     {
-        if (--m_interpreter.m_runDepth == 0)
+        if (--m_interpreter.m_runDepth == 0) {
             m_interpreter.m_currentFrame = nullptr;
+            m_interpreter.m_replacedFunctions.clear();
+        }
     }
 
 private:
@@ -223,8 +225,13 @@ void Interpreter::defineFunctions(const Program& program)
     for (const std::shared_ptr<FunctionDef>& function : program.functions) {
         if (size_t(function->name) >= m_functions.size())
             m_functions.resize(size_t(function->name) + 1);
-        // A later text's procedure takes the place of an earlier one of the same name.
-        m_functions[size_t(function->name)] = function;
+        // A later text's procedure takes the place of an earlier one of the same name. The earlier
+        // one may be running (it replaced itself through ExecuteGlobal): it lives until the host's
+        // call ends.
+        std::shared_ptr<FunctionDef>& place = m_functions[size_t(function->name)];
+        if (place && m_runDepth > 0)
+            m_replacedFunctions.push_back(std::move(place));
+        place = function;
     }
 }
 
@@ -517,6 +524,9 @@ Variant Interpreter::evaluate(const Expr& expr, Frame& frame)
     case ExprKind::Literal:
         return expr.value;
     case ExprKind::Name:
+        // Most names in procedures are their own locals, read without a further call.
+        if (expr.slot >= 0)
+            return frame.locals[expr.slot].get();
         return evaluateName(expr, frame);
     default:
         return evaluateOperation(expr, frame);
@@ -570,11 +580,8 @@ Variant Interpreter::evaluateCall(const Expr& expr, Frame& frame)
     const Variant* variable = lookUp(expr, frame);
     if (variable && variable->isArray())
         return indexArray(*variable, expr, frame);
-    if (findFunction(expr.name)) {
-        // Held for the call: the procedure may replace itself through ExecuteGlobal.
-        const std::shared_ptr<FunctionDef> function = m_functions[size_t(expr.name)];
-        return callFunction(function, expr, frame);
-    }
+    if (const FunctionDef* function = findFunction(expr.name))
+        return callFunction(*function, expr, frame);
     if (expr.builtin)
         return callBuiltin(expr, frame);
     if (variable) {
@@ -596,19 +603,18 @@ Variant Interpreter::indexArray(const Variant& array, const Expr& call, Frame& f
     return elementAt(copy, evaluate(*call.children.front(), frame));
 }
 
-Variant Interpreter::callFunction(const std::shared_ptr<FunctionDef>& function, const Expr& call,
-                                  Frame& caller)
+Variant Interpreter::callFunction(const FunctionDef& function, const Expr& call, Frame& caller)
 {
-    const std::vector<Parameter>& parameters = function->parameters;
+    const std::vector<Parameter>& parameters = function.parameters;
     if (call.children.size() != parameters.size())
         raiseRuntime(ErrorNumber::WrongArgumentCount,
-                     QStringLiteral("Wrong number of arguments: '%1'").arg(m_names.name(function->name)));
+                     QStringLiteral("Wrong number of arguments: '%1'").arg(m_names.name(function.name)));
     tick();
-    if (function->native)
-        return callNative(*function, call, caller);
+    if (function.native)
+        return callNative(function, call, caller);
     Frame frame;
-    frame.function = function.get();
-    frame.source = function->source.get();
+    frame.function = &function;
+    frame.source = function.source.get();
     // A plain variable passed to a ByRef parameter is shared with the procedure. Variables are
     // declared before any reference is taken, as declaring one may move the caller's others.
     auto passesByRef = [&](size_t i) {
@@ -628,16 +634,16 @@ Variant Interpreter::callFunction(const std::shared_ptr<FunctionDef>& function, 
         else
             frame.addLocal(parameters[i].name, evaluate(*call.children[i], caller));
     }
-    const bool returnsValue = !function->isSub;
+    const bool returnsValue = !function.isSub;
     if (returnsValue)
-        frame.addLocal(function->name);
+        frame.addLocal(function.name);
     const size_t resultSlot = frame.locals.size() - 1;
-    for (const int name : function->openingLocals)
+    for (const int name : function.openingLocals)
         frame.addLocal(name);
     Frame* outerFrame = m_currentFrame;
     m_currentFrame = &frame;
     try {
-        executeBlock(function->body, frame);
+        executeBlock(function.body, frame);
     } catch (...) {
         m_currentFrame = outerFrame;
         throw;

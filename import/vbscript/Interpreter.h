@@ -134,7 +134,7 @@ private:
     Variant evaluateName(const Expr& expr, Frame& frame);
     Variant evaluateCall(const Expr& expr, Frame& frame);
     Variant evaluateMember(const Expr& expr, Frame& frame);
-    Variant callFunction(const std::shared_ptr<FunctionDef>& function, const Expr& call, Frame& caller);
+    Variant callFunction(const FunctionDef& function, const Expr& call, Frame& caller);
     Variant callBuiltin(const Expr& call, Frame& frame);
     Variant callNative(const FunctionDef& function, const Expr& call, Frame& frame);
     Variant indexArray(const Variant& array, const Expr& call, Frame& frame);
@@ -173,6 +173,7 @@ private:
     std::deque<Variant> m_globals;
     std::vector<int> m_globalIndex;
     std::vector<std::shared_ptr<FunctionDef>> m_functions;
+    std::vector<std::shared_ptr<FunctionDef>> m_replacedFunctions;
     ErrorState m_error;
     Frame m_globalFrame;
     Frame* m_currentFrame = nullptr;

@@ -20,3 +20,11 @@ End Function
 Local()                  ' expect: 16
 Eval("made = 3")         ' expect: True
 x = Eval("1 +")          ' error: Expected expression
+' A procedure that replaces itself while it runs finishes its own body; the next call runs the new one.
+Function Swap(v)
+    ExecuteGlobal "Function Swap(v) : Swap = ""new "" & v : End Function"
+    Dim after
+    after = "old " & v
+    Swap = after
+End Function
+Swap(1) & " / " & Swap(2)  ' expect: old 1 / new 2
