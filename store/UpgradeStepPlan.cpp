@@ -1,6 +1,6 @@
 #include "store/UpgradeStepPlan.h"
 
-#include "store/Database.h"
+#include "store/SchemaCatalogue.h"
 
 #include <QRegularExpression>
 
@@ -111,7 +111,7 @@ bool UpgradeStepPlan::isComplete(const QString& statement)
 QStringList UpgradeStepPlan::missingColumnClauses(const QString& statement)
 {
     const auto match = alterTablePattern().match(statement);
-    const QStringList present = columnsOf(match.captured(1).toUpper());
+    const QStringList present = SchemaCatalogue::columnsOf(m_db, match.captured(1).toUpper());
     QStringList missing;
     for (const QString& clause : topLevelItems(match.captured(2))) {
         const QString column = firstWord(clause.mid(clause.indexOf(u' ')));
@@ -124,43 +124,22 @@ QStringList UpgradeStepPlan::missingColumnClauses(const QString& statement)
 bool UpgradeStepPlan::viewIsCurrent(const QString& statement)
 {
     const auto match = viewPattern().match(statement);
-    return columnsOf(match.captured(1).toUpper()) == firstWords(topLevelItems(match.captured(2)));
+    return SchemaCatalogue::columnsOf(m_db, match.captured(1).toUpper()) ==
+           firstWords(topLevelItems(match.captured(2)));
 }
 
 bool UpgradeStepPlan::procedureIsCurrent(const QString& statement)
 {
     const auto match = procedurePattern().match(statement);
     const QString name = match.captured(1).toUpper();
-    QSqlQuery outputs =
-        m_db.exec(QStringLiteral("select trim(rdb$parameter_name) from rdb$procedure_parameters "
-                                 "where rdb$procedure_name=? and rdb$parameter_type=1 "
-                                 "order by rdb$parameter_number"),
-                  {name});
-    QStringList names;
-    while (Database::next(outputs))
-        names.append(outputs.value(0).toString());
-    if (names != firstWords(topLevelItems(match.captured(2))))
+    if (SchemaCatalogue::outputsOf(m_db, name) != firstWords(topLevelItems(match.captured(2))))
         return false;
     // a procedure the step never altered still has the base schema's body
-    const QString source =
-        collapsed(Database::text(m_db.scalar(QStringLiteral("select rdb$procedure_source from rdb$procedures "
-                                                            "where rdb$procedure_name=?"),
-                                             {name})));
+    const QString source = collapsed(SchemaCatalogue::bodyOf(m_db, name));
     for (const QString& base : m_baseStatements) {
         const auto original = procedurePattern().match(base);
         if (original.hasMatch() && original.captured(1).toUpper() == name)
             return collapsed(original.captured(3)) != source;
     }
     return true;
-}
-
-QStringList UpgradeStepPlan::columnsOf(const QString& relation)
-{
-    QSqlQuery q = m_db.exec(QStringLiteral("select trim(rdb$field_name) from rdb$relation_fields "
-                                           "where rdb$relation_name=? order by rdb$field_position"),
-                            {relation});
-    QStringList names;
-    while (Database::next(q))
-        names.append(q.value(0).toString());
-    return names;
 }

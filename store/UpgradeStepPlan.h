@@ -26,7 +26,6 @@ private:
     QStringList missingColumnClauses(const QString& statement);
     bool viewIsCurrent(const QString& statement);
     bool procedureIsCurrent(const QString& statement);
-    QStringList columnsOf(const QString& relation);
 
     Database& m_db;
     QStringList m_baseStatements;

@@ -1,28 +1,18 @@
 #include "base/Errors.h"
 #include "store/Database.h"
 #include "store/DatabaseFile.h"
+#include "store/SchemaCatalogue.h"
 #include "store/SchemaUpgrade.h"
 #include "store/ScriptRunner.h"
 #include "store/SqlScripts.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 const DatabaseLogin kLogin{"SYSDBA", "plinthova"};
 
-QStringList columnsOf(Database& db, const QString& relation)
-{
-    QSqlQuery q = db.exec("select trim(rdb$field_name) from rdb$relation_fields where rdb$relation_name=? "
-                          "order by rdb$field_position",
-                          {relation});
-    QStringList names;
-    while (q.next())
-        names.append(q.value(0).toString());
-    return names;
-}
+using SchemaCatalogue::columnsOf;
 
 // Everything the upgrade steps define, in a form two databases can be compared by.
 QStringList upgradedObjects(Database& db)
@@ -31,17 +21,9 @@ QStringList upgradedObjects(Database& db)
     for (const char* relation : {"PATFILE", "PROCEDURES", "MESSAGES", "V_DAILY", "V_PROCEDURES"})
         objects.append(QString::fromLatin1(relation) + ": " + columnsOf(db, relation).join(','));
     for (const char* procedure : {"GET_BARCODES", "PAT_EXPORT"}) {
-        QSqlQuery q = db.exec("select trim(rdb$parameter_name) from rdb$procedure_parameters where "
-                              "rdb$procedure_name=? and rdb$parameter_type=1 order by rdb$parameter_number",
-                              {procedure});
-        QStringList outputs;
-        while (q.next())
-            outputs.append(q.value(0).toString());
-        objects.append(QString::fromLatin1(procedure) + ": " + outputs.join(',') + " " +
-                       Database::text(db.scalar("select rdb$procedure_source from rdb$procedures where "
-                                                "rdb$procedure_name=?",
-                                                {procedure}))
-                           .simplified());
+        objects.append(QString::fromLatin1(procedure) + ": " +
+                       SchemaCatalogue::outputsOf(db, procedure).join(',') + " " +
+                       SchemaCatalogue::bodyOf(db, procedure).simplified());
     }
     return objects;
 }

@@ -7,14 +7,6 @@
 #include <QTest>
 
 namespace {
-// Notices without the technical detail the link adds below their first line.
-QStringList firstLines(const QStringList& notices)
-{
-    QStringList lines;
-    for (const QString& notice : notices)
-        lines.append(notice.section(u'\n', 0, 0));
-    return lines;
-}
 // An account of this test alone at labsim, with these price columns.
 QString newAccount(RemoteLink& link, const QString& seePrices, const QString& passKey)
 {
@@ -99,7 +91,7 @@ private slots:
         f.useFault("status500");
         QVERIFY(!access.LoadPriceAccess());
         QCOMPARE(
-            firstLines(f.ws.prompter.notices),
+            f.ws.prompter.noticeHeadlines(),
             (QStringList{"Connection Fail|Try later", "Check your internet conecction port 443.|Try later"}));
         QCOMPARE(access.PriceKey(), QStringLiteral("LABPRICES"));
     }
@@ -171,7 +163,7 @@ private slots:
         f.useFault("status500/sql/REMOTE_PROC_QUOTE");
         QVERIFY(!list.fetch());
         QCOMPARE(table.rowCount(), 0);
-        QCOMPARE(firstLines(f.ws.prompter.notices), QStringList{"Connection Fail|Try later"});
+        QCOMPARE(f.ws.prompter.noticeHeadlines(), QStringList{"Connection Fail|Try later"});
     }
 };
 

@@ -7,17 +7,6 @@
 #include <QRandomGenerator>
 #include <QTest>
 
-namespace {
-// Notices without the technical detail the link adds below their first line.
-QStringList firstLines(const QStringList& notices)
-{
-    QStringList lines;
-    for (const QString& notice : notices)
-        lines.append(notice.section(u'\n', 0, 0));
-    return lines;
-}
-} // namespace
-
 // Download, correction and upload of rejected records against labsim. Each test works on an
 // account of its own, with three rejected records and one accepted.
 class TestRejectedRecords : public QObject
@@ -153,7 +142,7 @@ private slots:
             QCOMPARE(records.upload().sent, 0);
         else
             QVERIFY(!records.download());
-        QCOMPARE(firstLines(f.ws.prompter.notices), QStringList{notice});
+        QCOMPARE(f.ws.prompter.noticeHeadlines(), QStringList{notice});
         QCOMPARE(records.table().rowCount(), 3);
         QCOMPARE(records.table().valueAt(0, records.table().columnIndex("MEMBERID")).toString(),
                  QStringLiteral("X12"));

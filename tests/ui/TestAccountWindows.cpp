@@ -22,14 +22,6 @@
 #include <functional>
 
 namespace {
-// Notices without the technical detail the link adds below their first line.
-QStringList firstLines(const QStringList& notices)
-{
-    QStringList lines;
-    for (const QString& notice : notices)
-        lines.append(notice.section(u'\n', 0, 0));
-    return lines;
-}
 QString screenshotFolder()
 {
     const QString folder = QString::fromLocal8Bit(qgetenv("FIELDPOST_TEST_DATA")) + "/../screenshots";
@@ -220,7 +212,7 @@ private slots:
             QCOMPARE(grid->model()->rowCount(), 0);
             QVERIFY(!window->findChild<QWidget*>("bar")->isVisible());
         });
-        QCOMPARE(firstLines(f->ws.prompter.notices), QStringList{"Connection Fail|Try later"});
+        QCOMPARE(f->ws.prompter.noticeHeadlines(), QStringList{"Connection Fail|Try later"});
     }
 
     void correctionWindow()

@@ -1,5 +1,5 @@
-#include "print/BagLabels.h"
 #include "tests/print/CupsCapture.h"
+#include "tests/print/LabelsPrinted.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "tests/ui/ProcedureCatalogue.h"
 #include "ui/FocusHighlighter.h"
@@ -56,22 +56,6 @@ class TestProceduresPage : public QObject
             if (checklist()->item(row)->text().startsWith(code + "-"))
                 checklist()->item(row)->setCheckState(Qt::Checked);
         }
-    }
-    // Every label printed since the last take: a bag label follows them, and the queue prints in
-    // order, so once it has arrived nothing printed before it is still on its way.
-    QList<QByteArray> labelsPrinted()
-    {
-        BagLabels(f->dm().labelDriver(), f->dm().settings(), f->dm().account(), f->dm().clock())
-            .PrintBagLabel("END-MARK");
-        QList<QByteArray> jobs;
-        while (jobs.isEmpty() || !jobs.last().contains("ORDER:END-MARK")) {
-            const QList<QByteArray> arrived = CupsCapture::take(kQueue, 1);
-            if (arrived.isEmpty())
-                return {"the end mark never arrived"};
-            jobs += arrived;
-        }
-        jobs.removeLast();
-        return jobs;
     }
     QString accessibleName(QWidget* widget)
     {
@@ -247,7 +231,7 @@ private slots:
         QCOMPARE(f->window->Notebook()->currentIndex(), 0);
         QCOMPARE(patientCodes(), (QStringList{"ALB", "HB-A1C"}));
         // one label per department and handling code, printed once
-        const QList<QByteArray> printed = labelsPrinted();
+        const QList<QByteArray> printed = labelsPrinted(f->dm(), kQueue);
         QCOMPARE(printed.size(), 2);
         QVERIFY(printed.join().contains("(1)HEMOGLOBIN A1C"));
         QVERIFY(printed.join().contains("(1)ALBUMIN"));
@@ -257,7 +241,7 @@ private slots:
         tick("GLU");
         f->click("btAddProcs");
         QCOMPARE(patientCodes(), (QStringList{"ALB", "GLU", "HB-A1C"}));
-        QCOMPARE(labelsPrinted().size(), 0);
+        QCOMPARE(labelsPrinted(f->dm(), kQueue).size(), 0);
     }
 
     void checklistSortsByDescriptionAndCloses()
@@ -290,7 +274,7 @@ private slots:
         QCOMPARE(checklist()->count(), 0);
         f->click("btAddProcs");
         QCOMPARE(patientCodes(), QStringList{});
-        QCOMPARE(labelsPrinted().size(), 0);
+        QCOMPARE(labelsPrinted(f->dm(), kQueue).size(), 0);
     }
 
     void checklistDatabaseErrorIsShownAndPrintsNothing()
@@ -308,7 +292,7 @@ private slots:
         QVERIFY(f->ws.prompter.notices[0].startsWith("Procedures Not Added|"));
         QVERIFY(f->ws.prompter.notices[0].contains("procedure refused by the test"));
         QVERIFY(!f->widget("Panel1")->isVisible());
-        QCOMPARE(labelsPrinted().size(), 0);
+        QCOMPARE(labelsPrinted(f->dm(), kQueue).size(), 0);
     }
 
     void deleteOneAndAllFromBothPages()

@@ -1,8 +1,8 @@
 #include "base/AnsiText.h"
-#include "print/BagLabels.h"
 #include "print/PatientLabelPrinter.h"
 #include "tests/import/orders/ImportFixture.h"
 #include "tests/print/CupsCapture.h"
+#include "tests/print/LabelsPrinted.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -32,23 +32,6 @@ class TestImportAutoPrint : public QObject
         return streams;
     }
 
-    // Every label printed since the queue was cleared: a bag label follows them, and the queue
-    // prints in order, so once it has arrived nothing printed before it is still on its way.
-    static QList<QByteArray> labelsPrinted(ImportFixture& f)
-    {
-        TDM& dm = f.dm();
-        BagLabels(dm.labelDriver(), dm.settings(), dm.account(), dm.clock()).PrintBagLabel("END-MARK");
-        QList<QByteArray> jobs;
-        while (jobs.isEmpty() || !jobs.last().contains("ORDER:END-MARK")) {
-            const QList<QByteArray> arrived = CupsCapture::take(kQueue, 1);
-            if (arrived.isEmpty())
-                return {"the end mark never arrived"};
-            jobs += arrived;
-        }
-        jobs.removeLast();
-        return jobs;
-    }
-
 private slots:
     void initTestCase() { REQUIRE_TEST_CUPS(); }
 
@@ -74,7 +57,7 @@ private slots:
             expected += labelsOf(f, lastName);
         QVERIFY(!expected.isEmpty());
 
-        const QList<QByteArray> printed = labelsPrinted(f);
+        const QList<QByteArray> printed = labelsPrinted(f.dm(), kQueue);
         QCOMPARE(printed, expected);
         const QByteArray all = printed.join();
         QVERIFY(all.contains("\"DOE, ANNA\"") && all.contains("\"ROE, BEN"));
