@@ -2,9 +2,10 @@
 
 #include "import/vbscript/Engine.h"
 
-#include <QHash>
 #include <QStringBuilder>
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 namespace {
 
@@ -222,12 +223,44 @@ vbs::Variant cutRule(const QString& rule)
 
 // condition_statement(condition, letter): the statement "vtf=" & condition that a type check
 // runs, quotes turned as in rule_parts and every x read as the letter of the check's variable.
-vbs::Variant conditionStatement(vbs::Interpreter&, std::span<const vbs::Variant> arguments)
+QString conditionStatement(const QString& condition, const QString& letter)
 {
-    const QString condition = arguments[0].isNull() ? QString() : arguments[0].toString();
-    const QString letter = arguments[1].isNull() ? QString() : arguments[1].toString();
-    return vbs::Variant::fromString(assignment(QLatin1StringView("vtf"), condition, &letter));
+    return assignment(QLatin1StringView("vtf"), condition, &letter);
 }
+
+// Every field runs its rule's condition through a type check: the statements of a condition
+// for the four check letters are made once.
+class ConditionStatements
+{
+public:
+    vbs::Variant operator()(vbs::Interpreter&, std::span<const vbs::Variant> arguments)
+    {
+        const QString condition = arguments[0].isNull() ? QString() : arguments[0].toString();
+        const QString letter = arguments[1].isNull() ? QString() : arguments[1].toString();
+        const size_t check = letter.size() == 1 ? kLetters.find(letter[0].unicode()) : kLetters.npos;
+        if (check == kLetters.npos)
+            return vbs::Variant::fromString(conditionStatement(condition, letter));
+        const Statements* statements = m_kept->find(condition);
+        if (!statements)
+            statements = &m_kept->insert(condition, statementsOf(condition));
+        return (*statements)[check];
+    }
+
+private:
+    static constexpr std::u16string_view kLetters = u"dins";
+    using Statements = std::array<vbs::Variant, 4>;
+
+    static Statements statementsOf(const QString& condition)
+    {
+        Statements statements;
+        for (size_t i = 0; i < kLetters.size(); ++i)
+            statements[i] =
+                vbs::Variant::fromString(conditionStatement(condition, QString(QChar(kLetters[i]))));
+        return statements;
+    }
+
+    std::shared_ptr<vbs::TextCache<Statements>> m_kept = std::make_shared<vbs::TextCache<Statements>>();
+};
 
 // The rules of an import are few and come back field after field: each is cut once. Rules come
 // from a file a person edits, so a long import does not keep every version.
@@ -237,15 +270,13 @@ public:
     vbs::Variant operator()(vbs::Interpreter&, std::span<const vbs::Variant> arguments)
     {
         const QString rule = arguments[0].toString();
-        if (const auto found = m_cuts->constFind(rule); found != m_cuts->constEnd())
+        if (const vbs::Variant* found = m_cuts->find(rule))
             return *found;
-        if (m_cuts->size() >= vbs::Interpreter::kParseCacheSize)
-            m_cuts->clear();
-        return *m_cuts->insert(rule, cutRule(rule));
+        return m_cuts->insert(rule, cutRule(rule));
     }
 
 private:
-    std::shared_ptr<QHash<QString, vbs::Variant>> m_cuts = std::make_shared<QHash<QString, vbs::Variant>>();
+    std::shared_ptr<vbs::TextCache<vbs::Variant>> m_cuts = std::make_shared<vbs::TextCache<vbs::Variant>>();
 };
 
 } // namespace
@@ -253,6 +284,6 @@ private:
 void installValidationLibrary(vbs::Engine& engine)
 {
     engine.defineNative(QStringLiteral("rule_parts"), 1, RuleCuts());
-    engine.defineNative(QStringLiteral("condition_statement"), 2, conditionStatement);
+    engine.defineNative(QStringLiteral("condition_statement"), 2, ConditionStatements());
     engine.addCode(QString::fromLatin1(kLibrary));
 }

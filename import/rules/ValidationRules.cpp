@@ -6,6 +6,7 @@
 #include "import/rules/ValidationLibrary.h"
 
 #include <QStringBuilder>
+#include <string_view>
 
 ValidationRules::ValidationRules(IniStore ini, Prompter& prompter, const Clock& clock)
     : m_file(std::move(ini)), m_engine(prompter, clock)
@@ -64,19 +65,17 @@ QString ValidationRules::evaluate(const QString& typeLetter, const QString& rule
 std::shared_ptr<const vbs::Program> ValidationRules::preparedCall(const QString& typeLetter,
                                                                   const QString& rule)
 {
-    const qsizetype letter =
-        typeLetter.size() == 1 ? QStringView(u"DINS").indexOf(typeLetter[0].toUpper()) : -1;
-    if (letter < 0)
+    // A plain search, as a text search costs more than the rest of finding the call.
+    const size_t letter = typeLetter.size() == 1
+                              ? std::u16string_view(u"DINS").find(typeLetter[0].toUpper().unicode())
+                              : std::u16string_view::npos;
+    if (letter == std::u16string_view::npos)
         return m_engine.prepare(MakeValidCall(typeLetter, rule));
-    QHash<QString, std::shared_ptr<const vbs::Program>>& calls = m_calls[letter];
-    if (const auto found = calls.constFind(rule); found != calls.constEnd())
+    vbs::TextCache<std::shared_ptr<const vbs::Program>>& calls = m_calls[letter];
+    if (const auto* found = calls.find(rule))
         return *found;
-    std::shared_ptr<const vbs::Program> call = m_engine.prepare(MakeValidCall(typeLetter, rule));
-    // Rules come from a file a person edits: a long import must not keep every version.
-    if (calls.size() >= vbs::Interpreter::kParseCacheSize)
-        calls.clear();
-    calls.insert(rule, call);
-    return call;
+    // Rules come from a file a person edits: a long import does not keep every version.
+    return calls.insert(rule, m_engine.prepare(MakeValidCall(typeLetter, rule)));
 }
 
 QString ValidationRules::callLibrary(const QString& function, const QString& value)
@@ -92,7 +91,8 @@ QString ValidationRules::run(const QString& call, const QString& value, const st
 QString ValidationRules::run(const std::function<std::shared_ptr<const vbs::Program>()>& call,
                              const QString& value, const std::function<QString()>& what)
 {
-    m_engine.setVariable(QLatin1StringView(kValueVariable), vbs::Variant::fromString(value));
+    static const QString valueVariable = QString::fromLatin1(kValueVariable);
+    m_engine.setVariable(valueVariable, vbs::Variant::fromString(value));
     try {
         return m_engine.eval(*call()).toDisplayText();
     } catch (const vbs::ScriptError& e) {

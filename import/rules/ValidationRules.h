@@ -4,7 +4,6 @@
 #include "import/rules/RuleFile.h"
 #include "import/vbscript/Engine.h"
 
-#include <QHash>
 #include <functional>
 #include <memory>
 
@@ -57,5 +56,5 @@ private:
     RuleFile m_file;
     vbs::Engine m_engine;
     // By the type letter's place in "dins", then by rule text.
-    QHash<QString, std::shared_ptr<const vbs::Program>> m_calls[4];
+    vbs::TextCache<std::shared_ptr<const vbs::Program>> m_calls[4];
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "import/vbscript/Builtins.h"
+#include "import/vbscript/TextCache.h"
 #include "import/vbscript/Token.h"
 #include "import/vbscript/Variant.h"
 
@@ -182,6 +183,8 @@ struct ExecuteStmt : Stmt
     bool global = false;
 };
 
+struct Program;
+
 struct Parameter
 {
     int name;
@@ -200,6 +203,8 @@ struct FunctionDef
     std::shared_ptr<const QString> source;
     // A procedure of the host: it runs this instead of a body, with every argument by value.
     NativeFunction native;
+    // Texts Execute ran in a frame of this procedure, parsed with its locals as slots.
+    mutable TextCache<std::shared_ptr<const Program>> executedTexts;
 };
 
 // A parsed script text: statements and the procedures it declares, or one expression.

@@ -2,6 +2,7 @@
 
 #include "base/StopRequest.h"
 #include "import/vbscript/Builtins.h"
+#include "import/vbscript/LocalSlots.h"
 #include "import/vbscript/Operators.h"
 #include "import/vbscript/Parser.h"
 
@@ -82,30 +83,34 @@ private:
 };
 
 Interpreter::Interpreter(Prompter& prompter, const Clock& clock)
-    : m_prompter(prompter), m_clock(clock), m_errName(m_names.intern(QStringLiteral("err")))
+    : m_prompter(prompter), m_clock(clock), m_errName(m_names.intern(QStringLiteral("err"))),
+      m_errMembers{m_names.intern(QStringLiteral("number")), m_names.intern(QStringLiteral("description")),
+                   m_names.intern(QStringLiteral("source")), m_names.intern(QStringLiteral("clear")),
+                   m_names.intern(QStringLiteral("raise"))}
 {
 }
 
 std::shared_ptr<const Program> Interpreter::parseScript(const QString& text)
 {
-    if (const auto found = m_scripts.constFind(text); found != m_scripts.constEnd())
+    if (const auto* found = m_scripts.find(text))
         return *found;
-    std::shared_ptr<const Program> program = Parser(text, m_names).parseScript();
-    if (m_scripts.size() >= kParseCacheSize)
-        m_scripts.clear();
-    m_scripts.insert(text, program);
-    return program;
+    return m_scripts.insert(text, Parser(text, m_names).parseScript());
+}
+
+std::shared_ptr<const Program> Interpreter::parseScriptIn(const QString& text, const FunctionDef& procedure)
+{
+    if (const auto* found = procedure.executedTexts.find(text))
+        return *found;
+    const std::shared_ptr<Program> program = Parser(text, m_names).parseScript();
+    assignLocalSlots(*program, procedure);
+    return procedure.executedTexts.insert(text, program);
 }
 
 std::shared_ptr<const Program> Interpreter::parseExpression(const QString& text)
 {
-    if (const auto found = m_expressions.constFind(text); found != m_expressions.constEnd())
+    if (const auto* found = m_expressions.find(text))
         return *found;
-    std::shared_ptr<const Program> program = Parser(text, m_names).parseExpression();
-    if (m_expressions.size() >= kParseCacheSize)
-        m_expressions.clear();
-    m_expressions.insert(text, program);
-    return program;
+    return m_expressions.insert(text, Parser(text, m_names).parseExpression());
 }
 
 void Interpreter::runGlobal(const QString& code)
@@ -310,8 +315,9 @@ Interpreter::Flow Interpreter::execute(const Stmt& statement, Frame& frame)
 void Interpreter::executeText(const ExecuteStmt& statement, Frame& frame)
 {
     const QString code = evaluate(*statement.code, frame).toString();
-    const std::shared_ptr<const Program> program = parseScript(code);
     Frame& target = statement.global ? m_globalFrame : frame;
+    const std::shared_ptr<const Program> program =
+        target.function ? parseScriptIn(code, *target.function) : parseScript(code);
     const QString* outerSource = target.source;
     target.source = program->source.get();
     Frame* outerFrame = m_currentFrame;
@@ -407,8 +413,12 @@ Interpreter::Flow Interpreter::executeSelect(const SelectStmt& statement, Frame&
     const Variant subject = evaluate(*statement.subject, frame);
     for (const SelectStmt::Case& entry : statement.cases) {
         for (const ExprPtr& value : entry.values) {
-            const std::optional<int> order = compareValues(subject, evaluate(*value, frame));
-            if (order && *order == 0)
+            const Variant candidate = evaluate(*value, frame);
+            // Two texts, the usual case, match when they are equal: no order is needed.
+            const bool matches = subject.isString() && candidate.isString()
+                                     ? subject.string() == candidate.string()
+                                     : compareValues(subject, candidate) == 0;
+            if (matches)
                 return executeBlock(entry.body, frame);
         }
     }
@@ -625,7 +635,8 @@ Variant Interpreter::callFunction(const FunctionDef& function, const Expr& call,
     QVarLengthArray<bool, 8> byRef(qsizetype(parameters.size()));
     for (size_t i = 0; i < parameters.size(); ++i) {
         byRef[qsizetype(i)] = passesByRef(i);
-        if (byRef[qsizetype(i)])
+        // A local with a slot is there already.
+        if (byRef[qsizetype(i)] && call.children[i]->slot < 0)
             declareVariable(call.children[i]->name, caller);
     }
     for (size_t i = 0; i < parameters.size(); ++i) {
@@ -679,19 +690,18 @@ Variant Interpreter::evaluateMember(const Expr& expr, Frame& frame)
     if (object.name != m_errName || findVariable(object.name, frame))
         raiseRuntime(ErrorNumber::ObjectRequired,
                      QStringLiteral("Object required: '%1'").arg(m_names.name(object.name)));
-    const QString& member = m_names.name(expr.name);
     const size_t argumentCount = expr.children.size() - 1;
-    if (member == QLatin1String("number"))
+    if (expr.name == m_errMembers.number)
         return Variant::fromLong(m_error.number);
-    if (member == QLatin1String("description"))
+    if (expr.name == m_errMembers.description)
         return Variant::fromString(m_error.description);
-    if (member == QLatin1String("source"))
+    if (expr.name == m_errMembers.source)
         return Variant::fromString(m_error.source);
-    if (member == QLatin1String("clear")) {
+    if (expr.name == m_errMembers.clear) {
         m_error = ErrorState();
         return Variant();
     }
-    if (member == QLatin1String("raise")) {
+    if (expr.name == m_errMembers.raise) {
         if (argumentCount < 1 || argumentCount > 3)
             raiseRuntime(ErrorNumber::WrongArgumentCount);
         const int32_t number = evaluate(*expr.children[1], frame).toLong();
@@ -700,7 +710,8 @@ Variant Interpreter::evaluateMember(const Expr& expr, Frame& frame)
         raiseRuntime(number, description);
     }
     raiseRuntime(ErrorNumber::UnsupportedMember,
-                 QStringLiteral("Object doesn't support this property or method: 'Err.%1'").arg(member));
+                 QStringLiteral("Object doesn't support this property or method: 'Err.%1'")
+                     .arg(m_names.name(expr.name)));
 }
 
 } // namespace vbs

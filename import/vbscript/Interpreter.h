@@ -106,7 +106,7 @@ public:
 
     static constexpr int kMaxDepth = 2000;
     static constexpr size_t kDefaultMemoryLimit = size_t(256) << 20;
-    static constexpr int kParseCacheSize = 512;
+    static constexpr int kParseCacheSize = int(kTextsKept);
 
 private:
     enum class Flow { Normal, ExitFunction, ExitFor, ExitDo };
@@ -125,6 +125,9 @@ private:
     void executeAssign(const AssignStmt& statement, Frame& frame);
     // Execute and ExecuteGlobal.
     void executeText(const ExecuteStmt& statement, Frame& frame);
+    // A text that Execute runs in a frame of the procedure, its locals read by slot.
+    std::shared_ptr<const Program> parseScriptIn(const QString& text, const FunctionDef& procedure);
+
     void executeProgram(const Program& program, Frame& frame);
     void defineFunctions(const Program& program);
 
@@ -169,6 +172,11 @@ private:
     const Clock& m_clock;
     NameTable m_names;
     const int m_errName;
+    // The names of the Err object's members, compared as numbers.
+    const struct
+    {
+        int number, description, source, clear, raise;
+    } m_errMembers;
     // Globals live in a deque, so a reference to one stays valid while others are added.
     std::deque<Variant> m_globals;
     std::vector<int> m_globalIndex;
@@ -177,8 +185,8 @@ private:
     ErrorState m_error;
     Frame m_globalFrame;
     Frame* m_currentFrame = nullptr;
-    QHash<QString, std::shared_ptr<const Program>> m_scripts;
-    QHash<QString, std::shared_ptr<const Program>> m_expressions;
+    TextCache<std::shared_ptr<const Program>> m_scripts;
+    TextCache<std::shared_ptr<const Program>> m_expressions;
 
     std::chrono::milliseconds m_timeLimit{10000};
     std::chrono::steady_clock::time_point m_deadline;

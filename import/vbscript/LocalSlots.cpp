@@ -111,17 +111,24 @@ bool isPlainDim(const Stmt& statement)
                                       [](const DimStmt::Declaration& d) { return d.isArray; });
 }
 
-} // namespace
-
-void assignLocalSlots(FunctionDef& function)
+// The frame's first locals, in the order a call makes them.
+std::vector<int> frameLayout(const FunctionDef& function)
 {
-    // The frame's first locals, in the order the call makes them.
     std::vector<int> layout;
     for (const Parameter& parameter : function.parameters)
         layout.push_back(parameter.name);
     if (!function.isSub)
         layout.push_back(function.name);
+    layout.insert(layout.end(), function.openingLocals.begin(), function.openingLocals.end());
+    return layout;
+}
+
+} // namespace
+
+void assignLocalSlots(FunctionDef& function)
+{
     function.openingLocals.clear();
+    std::vector<int> layout = frameLayout(function);
     for (const StmtPtr& statement : function.body) {
         if (!isPlainDim(*statement))
             break;
@@ -135,6 +142,11 @@ void assignLocalSlots(FunctionDef& function)
         }
     }
     SlotAssigner(std::move(layout)).block(function.body);
+}
+
+void assignLocalSlots(Program& program, const FunctionDef& function)
+{
+    SlotAssigner(frameLayout(function)).block(program.statements);
 }
 
 } // namespace vbs

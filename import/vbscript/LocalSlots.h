@@ -9,5 +9,7 @@ namespace vbs {
 // local in the frame, so the interpreter reads it without looking the name up. Other names stay
 // for look-up while running: a procedure may create locals as it goes (by assignment, by Execute).
 void assignLocalSlots(FunctionDef& function);
+// The same for the statements of a text that Execute runs in a frame of the procedure.
+void assignLocalSlots(Program& program, const FunctionDef& function);
 
 } // namespace vbs
