@@ -39,13 +39,16 @@ void Dataset::fetch()
     QSqlQuery query = m_db.exec(m_sql, m_params);
     m_columns = query.record();
     m_rows.clear();
+    forgetDecoded();
+    QVariantList row;
+    row.reserve(m_columns.count());
     while (Database::next(query)) {
-        QVariantList row;
-        row.reserve(m_columns.count());
+        row.clear();
         for (int i = 0; i < m_columns.count(); ++i)
             row.append(fromDatabase(query.value(i)));
-        m_rows.append(row);
+        m_rows.append(PackedRow(row));
     }
+    m_rows.squeeze();
 }
 
 void Dataset::Open()
@@ -62,6 +65,7 @@ void Dataset::Open()
 void Dataset::Close()
 {
     m_rows.clear();
+    forgetDecoded();
     m_buffer.clear();
     m_cursor = -1;
     setState(State::Inactive);
@@ -128,7 +132,7 @@ bool Dataset::Locate(const QString& column, const QVariant& value)
 {
     const int col = indexOf(column);
     for (int i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i][col].toString() == value.toString()) {
+        if (storedValue(i, col).toString() == value.toString()) {
             moveTo(i);
             return true;
         }
@@ -169,20 +173,35 @@ const QVariantList& Dataset::currentRow() const
     static const QVariantList none;
     if (m_state == State::Edit || m_state == State::Insert)
         return m_buffer;
-    return m_cursor >= 0 ? m_rows[m_cursor] : none;
+    return m_cursor >= 0 ? decodedRow(m_cursor) : none;
+}
+
+const QVariantList& Dataset::decodedRow(int row) const
+{
+    if (m_decodedRow != row) {
+        m_decoded = m_rows[row].values();
+        m_decodedRow = row;
+    }
+    return m_decoded;
+}
+
+QVariant Dataset::storedValue(int row, int column) const
+{
+    return row == m_decodedRow ? m_decoded[column] : m_rows[row].value(column);
 }
 
 QVariant Dataset::valueAt(int row, const QString& name) const
 {
     if (row < 0 || row >= m_rows.size())
         return QVariant();
-    const QVariantList& values = (row == m_cursor && m_state == State::Edit) ? m_buffer : m_rows[row];
+    const bool edited = row == m_cursor && m_state == State::Edit;
+    const auto value = [&](int column) { return edited ? m_buffer[column] : storedValue(row, column); };
     const int index = m_columns.indexOf(name);
     if (index >= 0)
-        return values[index];
+        return value(index);
     for (const Calculated& calculated : m_calculated) {
         if (calculated.name.compare(name, Qt::CaseInsensitive) == 0)
-            return calculated.calc([&](const QString& column) { return values[indexOf(column)]; });
+            return calculated.calc([&](const QString& column) { return value(indexOf(column)); });
     }
     throw FieldpostError(QStringLiteral("The list has no column %1.").arg(name));
 }
@@ -248,7 +267,7 @@ void Dataset::Edit()
         return;
     if (m_cursor < 0)
         throw FieldpostError(QStringLiteral("There is no record to change: the list is empty."));
-    m_before = m_rows[m_cursor];
+    m_before = decodedRow(m_cursor);
     m_buffer = m_before;
     m_modified = false;
     setState(State::Edit);
@@ -291,12 +310,12 @@ void Dataset::Post()
         onBeforePost();
     checkFits(m_buffer);
     if (m_state == State::Insert) {
-        QVariantList stored = m_writer->insert(m_columns, m_buffer);
-        m_rows.append(std::move(stored));
+        m_rows.append(PackedRow(m_writer->insert(m_columns, m_buffer)));
         m_cursor = int(m_rows.size()) - 1;
     } else {
-        m_rows[m_cursor] = m_writer->update(m_columns, m_before, m_buffer);
+        m_rows[m_cursor] = PackedRow(m_writer->update(m_columns, m_before, m_buffer));
     }
+    forgetDecoded();
     m_buffer.clear();
     setState(State::Browse);
     emit rowsReset();
@@ -322,10 +341,11 @@ void Dataset::Delete()
     }
     if (m_cursor < 0)
         return;
-    const QVariantList row = m_state == State::Edit ? m_before : m_rows[m_cursor];
+    const QVariantList row = m_state == State::Edit ? m_before : decodedRow(m_cursor);
     m_writer->remove(m_columns, row);
     m_buffer.clear();
     m_rows.removeAt(m_cursor);
+    forgetDecoded();
     m_cursor = m_rows.isEmpty() ? -1 : qMin(m_cursor, int(m_rows.size()) - 1);
     setState(State::Browse);
     emit rowsReset();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/PackedRow.h"
+
 #include <QObject>
 #include <QSqlRecord>
 #include <QStringList>
@@ -96,6 +98,11 @@ signals:
 private:
     int indexOf(const QString& name) const;
     const QVariantList& currentRow() const;
+    // A stored row decoded; the copy is kept, so reading the current row again costs nothing.
+    const QVariantList& decodedRow(int row) const;
+    QVariant storedValue(int row, int column) const;
+    // Every change of the stored rows drops the decoded copy of the current one.
+    void forgetDecoded() { m_decodedRow = -1; }
     void fetch();
     void setState(State state);
     void checkWritable(const char* operation) const;
@@ -108,8 +115,10 @@ private:
     QVariantList m_params;
     RowWriter* m_writer = nullptr;
     QSqlRecord m_columns;
-    QList<QVariantList> m_rows;
+    QList<PackedRow> m_rows;
     int m_cursor = -1;
+    mutable QVariantList m_decoded;
+    mutable int m_decodedRow = -1;
     State m_state = State::Inactive;
     QVariantList m_buffer;
     QVariantList m_before;
