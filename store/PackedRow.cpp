@@ -11,7 +11,7 @@
 #include <cstring>
 
 namespace {
-enum Tag : char {
+enum Tag : quint8 {
     Invalid,
     TypedNull,
     NullText,
@@ -27,19 +27,32 @@ enum Tag : char {
     False,
     True,
     Streamed,
+    // Latin-1 text shorter than 256 - ShortLatin1 characters: its length is in the tag, so the
+    // short texts that make up most of a patient cost one byte each.
+    ShortLatin1 = 16,
 };
+constexpr int kShortLatin1Limit = 256 - ShortLatin1;
+
+// Seven bits a byte, the high bit marking that more follow; returns the bytes written.
+qsizetype encodeNumber(quint64 n, char* out)
+{
+    qsizetype size = 0;
+    for (; n >= 0x80; n >>= 7)
+        out[size++] = char(0x80 | (n & 0x7F));
+    out[size++] = char(n);
+    return size;
+}
 
 class Writer
 {
 public:
     explicit Writer(QByteArray& out) : m_out(out) {}
 
-    void tag(Tag tag) { m_out.append(tag); }
+    void tag(quint8 tag) { m_out.append(char(tag)); }
     void number(quint64 n)
     {
-        for (; n >= 0x80; n >>= 7)
-            m_out.append(char(0x80 | (n & 0x7F)));
-        m_out.append(char(n));
+        char encoded[10];
+        m_out.append(encoded, encodeNumber(n, encoded));
     }
     // Small magnitudes of either sign take few bytes.
     void signedNumber(qint64 n) { number((quint64(n) << 1) ^ quint64(n >> 63)); }
@@ -51,10 +64,17 @@ public:
             return tag(NullText);
         const bool latin1 =
             std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; });
-        tag(latin1 ? Latin1Text : Utf16Text);
-        number(quint64(text.size()));
-        if (!latin1)
+        if (!latin1) {
+            tag(Utf16Text);
+            number(quint64(text.size()));
             return bytes(text.constData(), text.size() * qsizetype(sizeof(QChar)));
+        }
+        if (text.size() < kShortLatin1Limit) {
+            tag(quint8(ShortLatin1 + text.size()));
+        } else {
+            tag(Latin1Text);
+            number(quint64(text.size()));
+        }
         const qsizetype at = m_out.size();
         m_out.resize(at + text.size());
         char* out = m_out.data() + at;
@@ -131,7 +151,15 @@ private:
 class Reader
 {
 public:
-    explicit Reader(const QByteArray& bytes) : m_at(bytes.constData()), m_end(m_at + bytes.size()) {}
+    explicit Reader(const char* block) : m_start(block), m_at(block), m_end(block)
+    {
+        if (block) {
+            const auto size = qsizetype(number());
+            m_end = m_at + size;
+        }
+    }
+    // Bytes of the whole block, its length included.
+    qsizetype blockSize() const { return m_end - m_start; }
 
     bool atEnd() const { return m_at >= m_end; }
 
@@ -159,7 +187,10 @@ public:
 
     QVariant value()
     {
-        switch (Tag(*m_at++)) {
+        const auto tag = quint8(*m_at++);
+        if (tag >= ShortLatin1)
+            return QVariant(QString::fromLatin1(take(tag - ShortLatin1), tag - ShortLatin1));
+        switch (Tag(tag)) {
         case Invalid:
             return QVariant();
         case TypedNull:
@@ -206,13 +237,20 @@ public:
             stream >> value;
             return value;
         }
+        case ShortLatin1:
+            break;
         }
         Q_UNREACHABLE();
     }
 
     void skip()
     {
-        switch (Tag(*m_at++)) {
+        const auto tag = quint8(*m_at++);
+        if (tag >= ShortLatin1) {
+            take(tag - ShortLatin1);
+            return;
+        }
+        switch (Tag(tag)) {
         case Invalid:
         case NullText:
         case False:
@@ -237,11 +275,16 @@ public:
         case Utf16Text:
             take(qsizetype(number()) * qsizetype(sizeof(QChar)));
             return;
+        case ShortLatin1:
+            break;
         }
         Q_UNREACHABLE();
     }
 
+    qsizetype size() const { return m_end - m_at; }
+
 private:
+    const char* m_start;
     const char* m_at;
     const char* m_end;
 };
@@ -249,20 +292,48 @@ private:
 
 PackedRow::PackedRow(const QVariantList& values)
 {
-    // Encoded in a reused buffer, then copied at its exact size: the rows of a long list then
-    // waste no spare capacity.
+    // Encoded in a reused buffer, then copied behind its length at its exact size: the rows of
+    // a long list waste no spare capacity.
     thread_local QByteArray scratch;
     scratch.resize(0);
     Writer writer(scratch);
     for (const QVariant& value : values)
         writer.value(value);
-    m_bytes = QByteArray(scratch.constData(), scratch.size());
+    char length[10];
+    const qsizetype lengthSize = encodeNumber(quint64(scratch.size()), length);
+    m_block = std::make_unique_for_overwrite<char[]>(size_t(lengthSize + scratch.size()));
+    std::memcpy(m_block.get(), length, size_t(lengthSize));
+    std::memcpy(m_block.get() + lengthSize, scratch.constData(), size_t(scratch.size()));
+}
+
+PackedRow::PackedRow(const PackedRow& other)
+{
+    *this = other;
+}
+
+PackedRow& PackedRow::operator=(const PackedRow& other)
+{
+    if (this == &other)
+        return *this;
+    if (!other.m_block) {
+        m_block.reset();
+        return *this;
+    }
+    const auto size = size_t(Reader(other.m_block.get()).blockSize());
+    m_block = std::make_unique_for_overwrite<char[]>(size);
+    std::memcpy(m_block.get(), other.m_block.get(), size);
+    return *this;
+}
+
+qsizetype PackedRow::byteSize() const
+{
+    return Reader(m_block.get()).size();
 }
 
 QVariantList PackedRow::values() const
 {
     QVariantList values;
-    Reader reader(m_bytes);
+    Reader reader(m_block.get());
     while (!reader.atEnd())
         values.append(reader.value());
     return values;
@@ -270,7 +341,7 @@ QVariantList PackedRow::values() const
 
 QVariant PackedRow::value(int column) const
 {
-    Reader reader(m_bytes);
+    Reader reader(m_block.get());
     for (int i = 0; i < column && !reader.atEnd(); ++i)
         reader.skip();
     return reader.atEnd() ? QVariant() : reader.value();

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QByteArray>
 #include <QVariant>
 #include <QVariantList>
+#include <memory>
 
 // One row of a dataset kept in a single block of bytes: a day list of thousands of patients
 // would otherwise hold a QVariant and a separate text allocation for every column.
@@ -16,13 +16,20 @@ public:
     PackedRow() = default;
     // Throws a FieldpostError for a value whose type cannot be stored (no stream operators).
     explicit PackedRow(const QVariantList& values);
+    PackedRow(const PackedRow& other);
+    PackedRow& operator=(const PackedRow& other);
+    PackedRow(PackedRow&&) noexcept = default;
+    PackedRow& operator=(PackedRow&&) noexcept = default;
 
     QVariantList values() const;
     // One column, decoded alone; an invalid QVariant past the last column.
     QVariant value(int column) const;
-    qsizetype byteSize() const { return m_bytes.size(); }
+    // Bytes of the encoded values.
+    qsizetype byteSize() const;
 
 private:
-    QByteArray m_bytes;
+    // The length of the encoded values, then the values: a row costs one allocation and no
+    // header beyond its length.
+    std::unique_ptr<char[]> m_block;
 };
 Q_DECLARE_TYPEINFO(PackedRow, Q_RELOCATABLE_TYPE);

@@ -79,6 +79,8 @@ private slots:
             << QVariant(QStringLiteral("\u0141\u00f3d\u017a \u6771\u4eac \u20ac"));
         QTest::newRow("text with a nul and control characters")
             << QVariant(QString::fromLatin1("a\0b\r\n\t", 6));
+        for (int length : {239, 240, 255, 256})
+            QTest::addRow("Latin-1 text of %d characters", length) << QVariant(QString(length, u'\u00e9'));
         QTest::newRow("long text") << QVariant(longLatin1);
         QTest::newRow("long non-Latin-1 text") << QVariant(longForeign);
         QTest::newRow("int zero") << QVariant(0);
@@ -113,7 +115,7 @@ private slots:
         QTest::newRow("short") << QVariant::fromValue<short>(-5);
         QTest::newRow("text list") << QVariant(QStringList{"A", "", "\u00e9"});
     }
-    // Each value alone, read back alone and as part of a row between other values.
+    // Each value alone, read back alone and as part of a row between other values, also from a copy.
     void roundTrip()
     {
         QFETCH(QVariant, value);
@@ -124,7 +126,9 @@ private slots:
         compareExactly(packed.value(1), value);
         compareExactly(packed.value(3), value);
         compareExactly(packed.value(2), QVariant(QStringLiteral("after")));
-        const QVariantList values = packed.values();
+        PackedRow copied;
+        copied = PackedRow(packed);
+        const QVariantList values = copied.values();
         QCOMPARE(values.size(), row.size());
         for (qsizetype i = 0; i < row.size(); ++i)
             compareExactly(values[i], row[i]);
