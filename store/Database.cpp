@@ -81,21 +81,48 @@ bool Database::isOpen() const
 
 QSqlQuery Database::exec(const QString& sql, const QVariantList& values)
 {
+    // Without values the text runs as written: procedure bodies hold ":NAME" references that a
+    // prepared statement would take for placeholders.
+    if (values.isEmpty()) {
+        QSqlQuery query = newQuery();
+        if (!query.exec(sql))
+            fail(query, sql);
+        return query;
+    }
+    QSqlQuery query = prepare(sql);
+    run(query, values);
+    return query;
+}
+
+QSqlQuery Database::prepare(const QString& sql)
+{
+    QSqlQuery query = newQuery();
+    if (!query.prepare(sql))
+        fail(query, sql);
+    return query;
+}
+
+void Database::run(QSqlQuery& prepared, const QVariantList& values)
+{
+    for (qsizetype i = 0; i < values.size(); ++i)
+        prepared.bindValue(int(i), values[i]);
+    if (!prepared.exec())
+        fail(prepared, prepared.lastQuery());
+}
+
+QSqlQuery Database::newQuery()
+{
     if (!isOpen())
         throw FieldpostError(QStringLiteral("The database %1 is not open.").arg(m_locator));
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
-    // Without values the text runs as written: procedure bodies hold ":NAME" references that a
-    // prepared statement would take for placeholders.
-    const bool ok = values.isEmpty() ? query.exec(sql) : query.prepare(sql) && [&] {
-        for (const QVariant& value : values)
-            query.addBindValue(value);
-        return query.exec();
-    }();
-    if (!ok)
-        throw FieldpostError(QStringLiteral("Database error: %1 (in: %2)")
-                                 .arg(oneLine(query.lastError().text()), oneLine(sql).left(200)));
     return query;
+}
+
+void Database::fail(const QSqlQuery& query, const QString& sql)
+{
+    throw FieldpostError(QStringLiteral("Database error: %1 (in: %2)")
+                             .arg(oneLine(query.lastError().text()), oneLine(sql).left(200)));
 }
 
 void Database::executeProcedure(const QString& name, const QVariantList& values)

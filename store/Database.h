@@ -35,6 +35,10 @@ public:
     // returns the query positioned before its first row. Throws a FieldpostError with the
     // engine's message and the statement on failure.
     QSqlQuery exec(const QString& sql, const QVariantList& values = {});
+    // A statement to run several times with different values. The driver ties it to the
+    // transaction it was prepared in, so it serves within that transaction only.
+    QSqlQuery prepare(const QString& sql);
+    static void run(QSqlQuery& prepared, const QVariantList& values);
     // Executes a stored procedure that returns nothing, with positional input values.
     void executeProcedure(const QString& name, const QVariantList& values);
     // Moves to the next row; false at the end. An engine error while the row is fetched (an
@@ -56,6 +60,9 @@ public:
     static int characterWidth(const QSqlField& field);
 
 private:
+    QSqlQuery newQuery();
+    [[noreturn]] static void fail(const QSqlQuery& query, const QString& sql);
+
     QString m_locator;
     DatabaseLogin m_login;
     QString m_connectionName;

@@ -60,12 +60,16 @@ void PatientRecords::close()
 
 PatientRecords::LabNumbers PatientRecords::AllocateLabNumbers()
 {
+    return AllocateLabNumbers(m_workstationNumber());
+}
+
+PatientRecords::LabNumbers PatientRecords::AllocateLabNumbers(int workstationNumber)
+{
     LabNumbers numbers;
     numbers.index = m_db.scalar(QStringLiteral("SELECT * FROM GET_NEXT_IDX")).toInt();
     numbers.LABID = numbers.index;
     numbers.PAT_IDX = numbers.index;
-    numbers.RLABID =
-        RemoteLabId::MakeRemoteLabId(m_workstationNumber(), numbers.index, m_clock.today()).left(15);
+    numbers.RLABID = RemoteLabId::MakeRemoteLabId(workstationNumber, numbers.index, m_clock.today()).left(15);
     m_settings.PutSetting(QStringLiteral("LAST.LABID"), numbers.RLABID);
     return numbers;
 }

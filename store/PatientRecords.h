@@ -41,6 +41,9 @@ public:
     static constexpr int kProcedureCodesWidth = 400;
 
     LabNumbers AllocateLabNumbers();
+    // For callers that allocate many numbers in one action and read the workstation's number once.
+    LabNumbers AllocateLabNumbers(int workstationNumber);
+    int WorkstationNumber() const { return m_workstationNumber(); }
     // Refuses with a notice, attaching nothing, on incomplete demographics or when the code
     // would not fit the patient's procedure codes in the order document.
     void AddProcedure(const QString& code);

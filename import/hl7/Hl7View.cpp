@@ -135,7 +135,14 @@ Hl7View Hl7View::load(const QString& path)
 
 void Hl7View::save(const QString& path) const
 {
-    TextFile::writeBytes(path, m_text);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(m_text) == m_text.size() &&
+        file.flush())
+        return;
+    const QString reason = file.errorString();
+    file.close();
+    QFile::remove(path);
+    throw FieldpostError(QStringLiteral("Cannot write %1: %2").arg(path, reason));
 }
 
 void Hl7View::indexLine(QByteArrayView line)

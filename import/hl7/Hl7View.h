@@ -36,7 +36,8 @@ public:
     static Hl7View fromText(const QString& text);
     // A missing file is an empty view; a file that exists but cannot be read throws.
     static Hl7View load(const QString& path);
-    // Writes through a temporary file, so a failed write leaves no half view behind.
+    // Rewrites the file in place: the view is rebuilt at every load and nothing reads the file
+    // back after a crash, so it is not forced to disk. A failed write leaves no half view behind.
     void save(const QString& path) const;
 
     const QByteArray& text() const { return m_text; }

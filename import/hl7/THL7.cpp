@@ -206,9 +206,10 @@ void THL7::LoadMessage(const QString& source, bool fromFile)
                              });
         return;
     }
+    // the saved view is emptied, not removed, until the new one is written: a file written in
+    // place again costs the file system no new entry at every load
     if (m_folder)
-        QFile::remove(viewFile());
-    // the saved view is gone until the new one is written
+        QFile::resize(viewFile(), 0);
     m_lookup.emplace();
     const QByteArray view = buildView(text, Hl7Text::LineBreaks::AnyOfCrLf);
     text = QByteArray();

@@ -90,7 +90,10 @@ QString ImportedPatientStore::misfit(const ImportedPatient& p)
 
 int ImportedPatientStore::store(const ImportedPatient& p, const QByteArray& digest, QDate today)
 {
-    const PatientRecords::LabNumbers numbers = m_records.AllocateLabNumbers();
+    // read once per run: nothing changes the workstation's number during one import
+    if (!m_workstationNumber)
+        m_workstationNumber = m_records.WorkstationNumber();
+    const PatientRecords::LabNumbers numbers = m_records.AllocateLabNumbers(*m_workstationNumber);
     m_db.exec(kInsert, {numbers.RLABID,
                         numbers.LABID,
                         p.PNAME,
@@ -114,8 +117,11 @@ int ImportedPatientStore::store(const ImportedPatient& p, const QByteArray& dige
                         textOrNull(p.PAYERID),
                         textOrNull(p.MEMBERID),
                         textOrNull(p.XLIST)});
-    for (const QString& code : p.codes)
-        m_db.executeProcedure(QStringLiteral("PROCEDURES_ADD"), {numbers.PAT_IDX, code});
+    if (!p.codes.isEmpty()) {
+        QSqlQuery addProcedure = m_db.prepare(QStringLiteral("EXECUTE PROCEDURE PROCEDURES_ADD(?,?)"));
+        for (const QString& code : p.codes)
+            Database::run(addProcedure, {numbers.PAT_IDX, code});
+    }
     if (p.message) {
         m_db.exec(QStringLiteral("delete from messages where IDX=?"), {numbers.LABID});
         m_db.exec(QStringLiteral("INSERT INTO MESSAGES(IDX,MESS) VALUES (?,?)"), {numbers.LABID, *p.message});

@@ -3,6 +3,7 @@
 #include "import/orders/ImportedPatient.h"
 
 #include <QHash>
+#include <optional>
 
 class Account;
 class Database;
@@ -27,4 +28,5 @@ private:
     ImportLedger& m_ledger;
     const Account& m_account;
     QHash<QString, int> m_widths;
+    std::optional<int> m_workstationNumber;
 };
