@@ -5,6 +5,7 @@
 #include "import/rules/FileChangeWatch.h"
 
 #include <QHash>
+#include <algorithm>
 #include <memory>
 #include <sys/types.h>
 
@@ -42,9 +43,19 @@ private:
         QString section;
         QString key;
         bool operator==(const Place& other) const = default;
+        // The rules are a few dozen keys of two or three sections: lengths and last letters tell
+        // them apart, and hashing whole texts would cost more than the rest of the look-up.
         friend size_t qHash(const Place& place, size_t seed = 0)
         {
-            return qHashMulti(seed, place.section, place.key);
+            return qHashMulti(seed, place.section.size(), place.key.size(), ending(place.section),
+                              ending(place.key));
+        }
+        static quint64 ending(const QString& text)
+        {
+            quint64 letters = 0;
+            for (qsizetype i = std::max<qsizetype>(0, text.size() - 4); i < text.size(); ++i)
+                letters = letters << 16 | text[i].unicode();
+            return letters;
         }
     };
 

@@ -48,6 +48,17 @@ QString ValidationRules::MakeValidCall(const QString& typeLetter, const QString&
            QLatin1String(",\"") % quoted % QLatin1String("\")");
 }
 
+template <typename Call, typename What>
+QString ValidationRules::run(Call call, const QString& value, What what)
+{
+    m_engine.setVariable(m_valueVariable, vbs::Variant::fromString(value));
+    try {
+        return m_engine.eval(*call()).toDisplayText();
+    } catch (const vbs::ScriptError& e) {
+        throw FieldpostError(QStringLiteral("%1 cannot be evaluated: %2").arg(what(), e.message()));
+    }
+}
+
 QString ValidationRules::EvaluateRule(const QString& section, const QString& key, const QString& defaultRule,
                                       const QString& typeLetter, const QString& value)
 {
@@ -80,22 +91,6 @@ std::shared_ptr<const vbs::Program> ValidationRules::preparedCall(const QString&
 
 QString ValidationRules::callLibrary(const QString& function, const QString& value)
 {
-    return run(function + u'(' + QLatin1StringView(kValueVariable) + u')', value, [&] { return function; });
-}
-
-QString ValidationRules::run(const QString& call, const QString& value, const std::function<QString()>& what)
-{
-    return run([&] { return m_engine.prepare(call); }, value, what);
-}
-
-QString ValidationRules::run(const std::function<std::shared_ptr<const vbs::Program>()>& call,
-                             const QString& value, const std::function<QString()>& what)
-{
-    static const QString valueVariable = QString::fromLatin1(kValueVariable);
-    m_engine.setVariable(valueVariable, vbs::Variant::fromString(value));
-    try {
-        return m_engine.eval(*call()).toDisplayText();
-    } catch (const vbs::ScriptError& e) {
-        throw FieldpostError(QStringLiteral("%1 cannot be evaluated: %2").arg(what(), e.message()));
-    }
+    const QString call = function + u'(' + QLatin1StringView(kValueVariable) + u')';
+    return run([&] { return m_engine.prepare(call); }, value, [&] { return function; });
 }

@@ -4,7 +4,6 @@
 #include "import/rules/RuleFile.h"
 #include "import/vbscript/Engine.h"
 
-#include <functional>
 #include <memory>
 
 class Clock;
@@ -48,13 +47,13 @@ private:
     QString callLibrary(const QString& function, const QString& value);
     // The engine's call of a rule, parsed once per type letter and rule text.
     std::shared_ptr<const vbs::Program> preparedCall(const QString& typeLetter, const QString& rule);
-    // what names the rule in an error; it is only built when there is one.
-    QString run(const QString& call, const QString& value, const std::function<QString()>& what);
-    QString run(const std::function<std::shared_ptr<const vbs::Program>()>& call, const QString& value,
-                const std::function<QString()>& what);
+    // Runs the parsed call that call() gives on the value. A call that cannot be parsed or run
+    // throws a FieldpostError naming what(), which is only built then.
+    template <typename Call, typename What> QString run(Call call, const QString& value, What what);
 
     RuleFile m_file;
     vbs::Engine m_engine;
+    const QString m_valueVariable = QString::fromLatin1(kValueVariable);
     // By the type letter's place in "dins", then by rule text.
     vbs::TextCache<std::shared_ptr<const vbs::Program>> m_calls[4];
 };

@@ -1,8 +1,8 @@
 #include "import/vbscript/DateText.h"
 
+#include "base/PlainText.h"
 #include "import/vbscript/ScriptError.h"
 
-#include <QRegularExpression>
 #include <cmath>
 
 namespace vbs {
@@ -12,27 +12,140 @@ const QDate kEpoch(1899, 12, 30);
 constexpr double kFirstSerial = -657434;      // 01/01/100
 constexpr double kLastSerial = 2958465.99999; // 12/31/9999 23:59:59
 
-int fullYear(const QString& digits)
+// Blanks between the pieces: space, tab, line feed, vertical tab, form feed, carriage return.
+bool isBlank(QChar c)
 {
-    const int year = digits.toInt();
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+int valueOf(QStringView digits)
+{
+    int value = 0;
+    for (const QChar c : digits)
+        value = value * 10 + (c.unicode() - u'0');
+    return value;
+}
+
+int fullYear(QStringView digits)
+{
+    const int year = valueOf(digits);
     if (digits.size() <= 2)
         return year < 30 ? 2000 + year : 1900 + year;
     return year;
 }
 
-std::optional<QTime> parseTime(const QString& hours, const QString& minutes, const QString& seconds,
-                               const QString& half)
+// Reads a date text from left to right. Each number is a whole run of digits, so a run too long
+// or too short for its place means the text is no date.
+class DateReader
 {
-    int hour = hours.toInt();
-    if (!half.isEmpty()) {
+public:
+    explicit DateReader(QStringView text) : m_text(text) {}
+
+    bool atEnd() const { return m_at == m_text.size(); }
+    QChar peek(qsizetype ahead = 0) const
+    {
+        return m_at + ahead < m_text.size() ? m_text[m_at + ahead] : QChar();
+    }
+    qsizetype place() const { return m_at; }
+    void moveTo(qsizetype place) { m_at = place; }
+    bool take(QChar c)
+    {
+        if (peek() != c)
+            return false;
+        ++m_at;
+        return true;
+    }
+    qsizetype skipBlanks()
+    {
+        const qsizetype from = m_at;
+        while (!atEnd() && isBlank(m_text[m_at]))
+            ++m_at;
+        return m_at - from;
+    }
+    // The run of digits here when it has min to max of them, taken; otherwise nothing is taken.
+    std::optional<QStringView> digits(qsizetype min, qsizetype max)
+    {
+        qsizetype end = m_at;
+        while (end < m_text.size() && isDigit(m_text[end]))
+            ++end;
+        if (end - m_at < min || end - m_at > max)
+            return std::nullopt;
+        const QStringView run = m_text.sliced(m_at, end - m_at);
+        m_at = end;
+        return run;
+    }
+    // AM or PM in either letter case, taken: whether it is PM.
+    std::optional<bool> halfDay()
+    {
+        const QChar half = peek();
+        const bool pm = half == u'p' || half == u'P';
+        if ((!pm && half != u'a' && half != u'A') || (peek(1) != u'm' && peek(1) != u'M'))
+            return std::nullopt;
+        m_at += 2;
+        return pm;
+    }
+
+private:
+    QStringView m_text;
+    qsizetype m_at = 0;
+};
+
+struct DateParts
+{
+    QStringView first, second, third;
+};
+
+// month/day/year or year/month/day, split by / or -, the same both times.
+std::optional<DateParts> readDateParts(DateReader& in)
+{
+    const qsizetype start = in.place();
+    const std::optional<QStringView> first = in.digits(1, 4);
+    const QChar separator = in.peek();
+    if (first && (separator == u'/' || separator == u'-') && in.take(separator)) {
+        const std::optional<QStringView> second = in.digits(1, 2);
+        if (second && in.take(separator)) {
+            if (const std::optional<QStringView> third = in.digits(1, 4))
+                return DateParts{*first, *second, *third};
+        }
+    }
+    in.moveTo(start);
+    return std::nullopt;
+}
+
+struct TimeParts
+{
+    int hour = 0;
+    std::optional<int> minute;
+    int second = 0;
+    std::optional<bool> pm;
+};
+
+std::optional<QTime> timeOf(const TimeParts& parts)
+{
+    int hour = parts.hour;
+    if (parts.pm) {
         if (hour < 1 || hour > 12)
             return std::nullopt;
-        hour = hour % 12 + (half.compare(QLatin1String("pm"), Qt::CaseInsensitive) == 0 ? 12 : 0);
+        hour = hour % 12 + (*parts.pm ? 12 : 0);
     }
-    const QTime time(hour, minutes.isEmpty() ? 0 : minutes.toInt(), seconds.isEmpty() ? 0 : seconds.toInt());
+    const QTime time(hour, parts.minute.value_or(0), parts.second);
     if (!time.isValid())
         return std::nullopt;
     return time;
+}
+
+void appendPadded(QString& out, int value, int width)
+{
+    for (int limit = 10; width > 1; --width, limit *= 10) {
+        if (value < limit)
+            out += u'0';
+    }
+    PlainText::appendNumber(out, value);
 }
 
 } // namespace
@@ -81,32 +194,55 @@ double checkedDate(double serial)
 
 std::optional<double> parseDate(const QString& text)
 {
-    static const QRegularExpression dateTime(QStringLiteral(
-        "^\\s*(?:(\\d{1,4})([/-])(\\d{1,2})\\2(\\d{1,4}))?"
-        "(?:(?:^|\\s+)(\\d{1,2})(?::(\\d{1,2})(?::(\\d{1,2}))?\\s*([AaPp][Mm])?|\\s*([AaPp][Mm])))?\\s*$"));
-    const QRegularExpressionMatch m = dateTime.match(text);
-    if (!m.hasMatch() || (m.captured(1).isEmpty() && m.captured(5).isEmpty()))
+    DateReader in(text);
+    in.skipBlanks();
+    const std::optional<DateParts> dateParts = readDateParts(in);
+    // A time follows the date after a blank, or stands alone.
+    const qsizetype blanks = in.skipBlanks();
+    std::optional<TimeParts> timeParts;
+    if (isDigit(in.peek()) && (!dateParts || blanks > 0)) {
+        TimeParts parts;
+        const std::optional<QStringView> hour = in.digits(1, 2);
+        if (!hour)
+            return std::nullopt;
+        parts.hour = valueOf(*hour);
+        if (in.take(u':')) {
+            const std::optional<QStringView> minute = in.digits(1, 2);
+            if (!minute)
+                return std::nullopt;
+            parts.minute = valueOf(*minute);
+            if (in.take(u':')) {
+                const std::optional<QStringView> second = in.digits(1, 2);
+                if (!second)
+                    return std::nullopt;
+                parts.second = valueOf(*second);
+            }
+        }
+        in.skipBlanks();
+        parts.pm = in.halfDay();
+        timeParts = parts;
+    }
+    in.skipBlanks();
+    if (!in.atEnd() || (!dateParts && !timeParts))
         return std::nullopt;
     QDate date = kEpoch;
-    if (!m.captured(1).isEmpty()) {
-        const bool yearFirst = m.captured(1).size() > 2;
-        if (yearFirst)
-            date = QDate(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+    if (dateParts) {
+        if (dateParts->first.size() > 2)
+            date = QDate(valueOf(dateParts->first), valueOf(dateParts->second), valueOf(dateParts->third));
         else
-            date = QDate(fullYear(m.captured(4)), m.captured(1).toInt(), m.captured(3).toInt());
+            date = QDate(fullYear(dateParts->third), valueOf(dateParts->first), valueOf(dateParts->second));
         if (!date.isValid() || date.year() < 100 || date.year() > 9999)
             return std::nullopt;
     }
     QTime time(0, 0);
-    if (!m.captured(5).isEmpty()) {
-        const QString half = m.captured(8).isEmpty() ? m.captured(9) : m.captured(8);
+    if (timeParts) {
         // A bare hour needs its AM or PM; "5" alone is a number, not a time.
-        if (m.captured(6).isEmpty() && half.isEmpty())
+        if (!timeParts->minute && !timeParts->pm)
             return std::nullopt;
-        const std::optional<QTime> parsed = parseTime(m.captured(5), m.captured(6), m.captured(7), half);
-        if (!parsed)
+        const std::optional<QTime> read = timeOf(*timeParts);
+        if (!read)
             return std::nullopt;
-        time = *parsed;
+        time = *read;
     }
     return serialFromDateTime(date, time);
 }
@@ -115,21 +251,28 @@ QString formatDate(double serial)
 {
     const QDate date = dateOfSerial(serial);
     const QTime time = timeOfSerial(serial);
-    const QString dateText = QStringLiteral("%1/%2/%3")
-                                 .arg(date.month(), 2, 10, QLatin1Char('0'))
-                                 .arg(date.day(), 2, 10, QLatin1Char('0'))
-                                 .arg(date.year(), 4, 10, QLatin1Char('0'));
-    const int hour12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
-    const QString timeText = QStringLiteral("%1:%2:%3 %4")
-                                 .arg(hour12, 2, 10, QLatin1Char('0'))
-                                 .arg(time.minute(), 2, 10, QLatin1Char('0'))
-                                 .arg(time.second(), 2, 10, QLatin1Char('0'))
-                                 .arg(time.hour() < 12 ? QLatin1String("AM") : QLatin1String("PM"));
-    if (date == kEpoch && time != QTime(0, 0))
-        return timeText;
-    if (time == QTime(0, 0))
-        return dateText;
-    return dateText + u' ' + timeText;
+    const bool hasTime = time != QTime(0, 0);
+    QString text;
+    text.reserve(22);
+    if (date != kEpoch || !hasTime) {
+        appendPadded(text, date.month(), 2);
+        text += u'/';
+        appendPadded(text, date.day(), 2);
+        text += u'/';
+        appendPadded(text, date.year(), 4);
+    }
+    if (hasTime) {
+        if (!text.isEmpty())
+            text += u' ';
+        const int hour12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
+        appendPadded(text, hour12, 2);
+        text += u':';
+        appendPadded(text, time.minute(), 2);
+        text += u':';
+        appendPadded(text, time.second(), 2);
+        text += time.hour() < 12 ? QLatin1String(" AM") : QLatin1String(" PM");
+    }
+    return text;
 }
 
 } // namespace vbs

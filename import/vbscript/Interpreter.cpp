@@ -314,7 +314,10 @@ Interpreter::Flow Interpreter::execute(const Stmt& statement, Frame& frame)
 
 void Interpreter::executeText(const ExecuteStmt& statement, Frame& frame)
 {
-    const QString code = evaluate(*statement.code, frame).toString();
+    // The text is only read until it is parsed, so a variable holding it is read in place.
+    Variant value;
+    QString converted;
+    const QString& code = textOf(valueOf(*statement.code, frame, value), converted);
     Frame& target = statement.global ? m_globalFrame : frame;
     const std::shared_ptr<const Program> program =
         target.function ? parseScriptIn(code, *target.function) : parseScript(code);
@@ -413,7 +416,8 @@ Interpreter::Flow Interpreter::executeSelect(const SelectStmt& statement, Frame&
     const Variant subject = evaluate(*statement.subject, frame);
     for (const SelectStmt::Case& entry : statement.cases) {
         for (const ExprPtr& value : entry.values) {
-            const Variant candidate = evaluate(*value, frame);
+            Variant scratch;
+            const Variant& candidate = valueOf(*value, frame, scratch);
             // Two texts, the usual case, match when they are equal: no order is needed.
             const bool matches = subject.isString() && candidate.isString()
                                      ? subject.string() == candidate.string()
@@ -553,15 +557,19 @@ Variant Interpreter::evaluateOperation(const Expr& expr, Frame& frame)
             return metered(evaluateCall(expr, frame));
         case ExprKind::Member:
             return evaluateMember(expr, frame);
-        case ExprKind::Unary:
-            return applyUnary(expr.unary, evaluate(*expr.children[0], frame));
+        case ExprKind::Unary: {
+            Variant operand;
+            return applyUnary(expr.unary, valueOf(*expr.children[0], frame, operand));
+        }
         case ExprKind::Index: {
             const Variant array = evaluate(*expr.children[0], frame);
             return elementAt(array, evaluate(*expr.children[1], frame));
         }
         default: {
-            const Variant left = evaluate(*expr.children[0], frame);
-            return metered(applyBinary(expr.binary, left, evaluate(*expr.children[1], frame)));
+            const Expr& right = *expr.children[1];
+            Variant leftValue, rightValue;
+            const Variant& left = valueOf(*expr.children[0], frame, leftValue, readsInPlace(right));
+            return metered(applyBinary(expr.binary, left, valueOf(right, frame, rightValue)));
         }
         }
     } catch (const ScriptError& error) {
@@ -608,9 +616,12 @@ Variant Interpreter::indexArray(const Variant& array, const Expr& call, Frame& f
 {
     if (call.children.size() != 1)
         raiseRuntime(ErrorNumber::SubscriptOutOfRange);
-    // Copy first: evaluating the index may change the array.
+    // Copy first: evaluating the index may change the array; a constant index cannot.
+    const Expr& index = *call.children.front();
+    if (index.kind == ExprKind::Literal)
+        return elementAt(array, index.value);
     const Variant copy = array;
-    return elementAt(copy, evaluate(*call.children.front(), frame));
+    return elementAt(copy, evaluate(index, frame));
 }
 
 Variant Interpreter::callFunction(const FunctionDef& function, const Expr& call, Frame& caller)

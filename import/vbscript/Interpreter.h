@@ -133,6 +133,23 @@ private:
 
     // Expressions
     Variant evaluate(const Expr& expr, Frame& frame);
+    // The value of an expression where it lies when it is a constant or, with variableInPlace, a
+    // procedure's own variable; anything else is evaluated into scratch. Texts read in place are
+    // not counted up and down. A variable may be read in place only when nothing evaluated while
+    // its value is in use can change it.
+    const Variant& valueOf(const Expr& expr, Frame& frame, Variant& scratch, bool variableInPlace = true)
+    {
+        if (expr.kind == ExprKind::Literal)
+            return expr.value;
+        if (variableInPlace && expr.slot >= 0 && expr.kind == ExprKind::Name)
+            return frame.locals[expr.slot].get();
+        scratch = evaluate(expr, frame);
+        return scratch;
+    }
+    static bool readsInPlace(const Expr& expr)
+    {
+        return expr.kind == ExprKind::Literal || (expr.slot >= 0 && expr.kind == ExprKind::Name);
+    }
     [[gnu::noinline]] Variant evaluateOperation(const Expr& expr, Frame& frame);
     Variant evaluateName(const Expr& expr, Frame& frame);
     Variant evaluateCall(const Expr& expr, Frame& frame);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "import/vbscript/TextCache.h"
+
 #include <QHash>
 #include <QString>
 #include <vector>
@@ -25,19 +27,16 @@ public:
     // lower-case copy each time.
     int internAnyCase(const QString& name)
     {
-        const auto found = m_spellings.constFind(name);
-        if (found != m_spellings.constEnd())
+        if (const int* found = m_spellings.find(name))
             return *found;
-        const int id = intern(name.toLower());
-        m_spellings.insert(name, id);
-        return id;
+        return m_spellings.insert(name, intern(name.toLower()));
     }
     const QString& name(int id) const { return m_names[size_t(id)]; }
     int size() const { return int(m_names.size()); }
 
 private:
     QHash<QString, int> m_ids;
-    QHash<QString, int> m_spellings;
+    TextCache<int> m_spellings;
     std::vector<QString> m_names;
 };
 

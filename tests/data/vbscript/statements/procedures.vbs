@@ -87,3 +87,14 @@ Function Depth(n)
     If n > 0 Then Depth = Depth(n - 1) & mine Else Depth = "|"
 End Function
 Depth(3)                 ' expect: |123
+' An operand is read before the other one is evaluated, even when that changes the variable.
+Function Change(v)
+    v = "changed"
+    Change = "!"
+End Function
+Function Joined()
+    Dim s
+    s = "kept"
+    Joined = s & Change(s) & s
+End Function
+Joined()                 ' expect: kept!changed
