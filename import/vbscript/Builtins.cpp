@@ -17,10 +17,10 @@ const Builtin* findBuiltin(const QString& lowerCaseName)
     return table.value(lowerCaseName, nullptr);
 }
 
-bool anyNull(std::span<const Variant> arguments)
+bool anyNull(const Arguments& arguments)
 {
-    for (const Variant& argument : arguments) {
-        if (argument.isNull())
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i].isNull())
             return true;
     }
     return false;

@@ -8,7 +8,7 @@
 namespace vbs {
 namespace {
 
-using Args = std::span<const Variant>;
+using Args = const Arguments&;
 
 Variant cLng(Interpreter&, Args a)
 {

@@ -6,7 +6,7 @@
 namespace vbs {
 namespace {
 
-using Args = std::span<const Variant>;
+using Args = const Arguments&;
 
 Variant msgBox(Interpreter& interpreter, Args a)
 {
@@ -23,7 +23,11 @@ Variant eval(Interpreter& interpreter, Args a)
 
 Variant array(Interpreter&, Args a)
 {
-    return Variant::fromArray(VariantList(a.begin(), a.end()));
+    VariantList items;
+    items.reserve(a.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        items.push_back(a[i]);
+    return Variant::fromArray(std::move(items));
 }
 
 const VariantList& arrayArgument(const Variant& v)

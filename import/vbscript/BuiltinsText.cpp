@@ -10,7 +10,7 @@
 namespace vbs {
 namespace {
 
-using Args = std::span<const Variant>;
+using Args = const Arguments&;
 
 Qt::CaseSensitivity caseOf(Args a, size_t index)
 {

@@ -681,10 +681,24 @@ Variant Interpreter::callBuiltin(const Expr& call, Frame& frame)
     if (count < builtin.minArguments || count > builtin.maxArguments)
         raiseRuntime(ErrorNumber::WrongArgumentCount,
                      QStringLiteral("Wrong number of arguments: '%1'").arg(QLatin1StringView(builtin.name)));
-    QVarLengthArray<Variant, 8> arguments;
-    for (int i = 0; i < count; ++i)
-        arguments.append(evaluate(*call.children[size_t(i)], frame));
-    return builtin.function(*this, std::span<const Variant>(arguments.data(), size_t(count)));
+    // Constants are lent where they lie; so are the procedure's own variables that no argument
+    // evaluated after them can change.
+    int lentFrom = count;
+    while (lentFrom > 0 && readsInPlace(*call.children[size_t(lentFrom - 1)]))
+        --lentFrom;
+    QVarLengthArray<Variant, 8> evaluated;
+    evaluated.reserve(count);
+    QVarLengthArray<const Variant*, 8> arguments;
+    for (int i = 0; i < count; ++i) {
+        const Expr& argument = *call.children[size_t(i)];
+        if (i >= lentFrom || argument.kind == ExprKind::Literal) {
+            arguments.append(&inPlace(argument, frame));
+        } else {
+            evaluated.append(evaluate(argument, frame));
+            arguments.append(&evaluated.back());
+        }
+    }
+    return builtin.function(*this, Arguments(arguments.data(), size_t(count)));
 }
 
 Variant Interpreter::callNative(const FunctionDef& function, const Expr& call, Frame& frame)

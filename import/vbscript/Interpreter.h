@@ -139,16 +139,19 @@ private:
     // its value is in use can change it.
     const Variant& valueOf(const Expr& expr, Frame& frame, Variant& scratch, bool variableInPlace = true)
     {
-        if (expr.kind == ExprKind::Literal)
-            return expr.value;
-        if (variableInPlace && expr.slot >= 0 && expr.kind == ExprKind::Name)
-            return frame.locals[expr.slot].get();
+        if (expr.kind == ExprKind::Literal || (variableInPlace && readsInPlace(expr)))
+            return inPlace(expr, frame);
         scratch = evaluate(expr, frame);
         return scratch;
     }
     static bool readsInPlace(const Expr& expr)
     {
         return expr.kind == ExprKind::Literal || (expr.slot >= 0 && expr.kind == ExprKind::Name);
+    }
+    // The constant or the local of an expression that readsInPlace.
+    static const Variant& inPlace(const Expr& expr, Frame& frame)
+    {
+        return expr.kind == ExprKind::Literal ? expr.value : frame.locals[expr.slot].get();
     }
     [[gnu::noinline]] Variant evaluateOperation(const Expr& expr, Frame& frame);
     Variant evaluateName(const Expr& expr, Frame& frame);

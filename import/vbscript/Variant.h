@@ -24,14 +24,22 @@ public:
     Variant(Variant&& other) noexcept : m_type(other.m_type) { moveFrom(std::move(other)); }
     Variant& operator=(const Variant& other)
     {
-        if (this != &other)
+        if (!holdsHandle()) {
+            m_type = other.m_type;
+            copyFrom(other);
+        } else if (this != &other) {
             take(other);
+        }
         return *this;
     }
     Variant& operator=(Variant&& other) noexcept
     {
-        if (this != &other)
+        if (!holdsHandle()) {
+            m_type = other.m_type;
+            moveFrom(std::move(other));
+        } else if (this != &other) {
             take(std::move(other));
+        }
         return *this;
     }
     ~Variant() { destroy(); }
@@ -116,6 +124,8 @@ private:
         }
         m_type = type;
     }
+    // A text or an array: a value that has something to release before it changes.
+    bool holdsHandle() const { return m_type == VarType::String || m_type == VarType::Array; }
     void destroy() noexcept
     {
         if (m_type == VarType::String)

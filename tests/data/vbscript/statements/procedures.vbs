@@ -98,3 +98,9 @@ Function Joined()
     Joined = s & Change(s) & s
 End Function
 Joined()                 ' expect: kept!changed
+Function Lent()
+    Dim s
+    s = "kept"
+    Lent = Replace(s, "e", Change(s)) & " " & s
+End Function
+Lent()                   ' expect: k!pt changed
