@@ -192,8 +192,9 @@ long residentKb(const char* field)
     return -1;
 }
 
-// Where the resident memory is: the program's heap, the day list the data module holds and the
-// embedded engine's own memory (its page cache is part of it, filled as the database grows).
+// Where the resident memory is: the program's heap (in use, and held from the system: the rest is
+// free space the allocator keeps), the day list the data module holds and the embedded engine's
+// own memory (its page cache is part of it, filled as the database grows).
 void printMemory(const char* when, Workstation& ws)
 {
     Database& db = ws.dm().database();
@@ -202,10 +203,12 @@ void printMemory(const char* when, Workstation& ws)
         "FROM MON$DATABASE D JOIN MON$MEMORY_USAGE M ON M.MON$STAT_ID = D.MON$STAT_ID"));
     Database::next(engine);
     const long long cacheKb = engine.value(2).toLongLong() * engine.value(3).toLongLong() / 1024;
-    std::printf("%s: peak resident %ld kB, resident %ld kB; heap in use %zu kB; day list %d patients; "
+    const struct mallinfo2 heap = mallinfo2();
+    std::printf("%s: peak resident %ld kB, resident %ld kB; heap in use %zu kB of %zu kB held; day list %d "
+                "patients; "
                 "engine memory used %lld kB, allocated %lld kB (page cache at most %lld kB); database "
                 "file %lld kB\n",
-                when, residentKb("VmHWM:"), residentKb("VmRSS:"), mallinfo2().uordblks / 1024,
+                when, residentKb("VmHWM:"), residentKb("VmRSS:"), heap.uordblks / 1024, heap.arena / 1024,
                 ws.dm().records().tbPats.recordCount(), engine.value(0).toLongLong() / 1024,
                 engine.value(1).toLongLong() / 1024, cacheKb, QFileInfo(db.locator()).size() / 1024);
     std::fflush(stdout);
