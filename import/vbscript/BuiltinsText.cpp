@@ -87,7 +87,11 @@ Variant inStr(Interpreter&, Args a)
         return Variant::fromLong(start);
     if (start > s.size())
         return Variant::fromLong(0);
-    return Variant::fromLong(int32_t(s.indexOf(part, start - 1, caseOf(a, 3)) + 1));
+    const Qt::CaseSensitivity cs = caseOf(a, 3);
+    // One character, the usual case, is found without setting up a text search.
+    if (part.size() == 1)
+        return Variant::fromLong(int32_t(s.indexOf(part[0], start - 1, cs) + 1));
+    return Variant::fromLong(int32_t(s.indexOf(part, start - 1, cs) + 1));
 }
 
 Variant inStrRev(Interpreter&, Args a)

@@ -547,6 +547,12 @@ Variant Interpreter::evaluate(const Expr& expr, Frame& frame)
     }
 }
 
+const Variant& Interpreter::evaluateInto(const Expr& expr, Frame& frame, Variant& scratch)
+{
+    scratch = evaluate(expr, frame);
+    return scratch;
+}
+
 // Kept apart from evaluate, so the leaves, half of all nodes, skip its set-up.
 Variant Interpreter::evaluateOperation(const Expr& expr, Frame& frame)
 {

@@ -141,9 +141,9 @@ private:
     {
         if (expr.kind == ExprKind::Literal || (variableInPlace && readsInPlace(expr)))
             return inPlace(expr, frame);
-        scratch = evaluate(expr, frame);
-        return scratch;
+        return evaluateInto(expr, frame, scratch);
     }
+    const Variant& evaluateInto(const Expr& expr, Frame& frame, Variant& scratch);
     static bool readsInPlace(const Expr& expr)
     {
         return expr.kind == ExprKind::Literal || (expr.slot >= 0 && expr.kind == ExprKind::Name);

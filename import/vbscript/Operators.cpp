@@ -266,7 +266,7 @@ std::optional<int> compareValues(const Variant& left, const Variant& right, bool
     return sign(left.toDouble() - right.toDouble());
 }
 
-bool isTrue(const Variant& condition)
+bool isTrueOtherwise(const Variant& condition)
 {
     if (condition.isNull())
         return false;

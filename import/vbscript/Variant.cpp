@@ -3,8 +3,10 @@
 #include "import/vbscript/DateText.h"
 #include "import/vbscript/ScriptError.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <optional>
 
@@ -217,6 +219,56 @@ std::optional<double> parsePlainDecimal(QStringView decimal)
     return value;
 }
 
+// The general form with 15 significant digits, when the shortest digits that read back as the
+// value are 15 or fewer: the form rounds to those very digits. No value otherwise, and for the
+// smallest magnitudes, whose shortest digits say less than 15 would.
+std::optional<QString> shortGeneralForm(double value)
+{
+    if (!(std::abs(value) >= std::numeric_limits<double>::min()))
+        return std::nullopt;
+    char shortest[32];
+    char* const end =
+        std::to_chars(shortest, shortest + sizeof shortest, std::abs(value), std::chars_format::scientific)
+            .ptr;
+    const char* const exponentAt = std::find(shortest, end, 'e');
+    char digits[20];
+    size_t count = 0;
+    for (const char* c = shortest; c != exponentAt; ++c) {
+        if (*c != '.' && count < sizeof digits)
+            digits[count++] = *c;
+    }
+    if (count > 15)
+        return std::nullopt;
+    const char* const exponentText = exponentAt + (exponentAt[1] == '+' ? 2 : 1);
+    int exponent = 0;
+    std::from_chars(exponentText, end, exponent);
+    char out[40];
+    char* o = out;
+    if (value < 0)
+        *o++ = '-';
+    if (exponent < -4 || exponent >= 15) {
+        *o++ = digits[0];
+        if (count > 1) {
+            *o++ = '.';
+            o = std::copy(digits + 1, digits + count, o);
+        }
+        o += std::snprintf(o, 8, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    } else if (exponent >= 0) {
+        const size_t whole = size_t(exponent) + 1;
+        for (size_t i = 0; i < std::max(whole, count); ++i) {
+            if (i == whole)
+                *o++ = '.';
+            *o++ = i < count ? digits[i] : '0';
+        }
+    } else {
+        *o++ = '0';
+        *o++ = '.';
+        o = std::fill_n(o, -exponent - 1, '0');
+        o = std::copy(digits, digits + count, o);
+    }
+    return QString::fromLatin1(out, o - out);
+}
+
 } // namespace
 
 std::optional<double> parseNumber(const QString& text)
@@ -290,6 +342,8 @@ QString formatNumber(double value)
     // Whole numbers of up to 15 digits print as they are; the general form costs far more.
     if (std::abs(value) < 1e15 && value == std::trunc(value))
         return QString::number(qint64(value));
+    if (std::optional<QString> text = shortGeneralForm(value))
+        return *std::move(text);
     QString text = QString::number(value, 'g', 15);
     text.replace(u'e', u'E');
     return text;

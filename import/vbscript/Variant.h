@@ -42,7 +42,11 @@ public:
         }
         return *this;
     }
-    ~Variant() { destroy(); }
+    ~Variant()
+    {
+        if (holdsHandle())
+            destroy();
+    }
 
     static Variant null();
     static Variant fromBool(bool value);
