@@ -125,15 +125,18 @@ void Database::fail(const QSqlQuery& query, const QString& sql)
                              .arg(oneLine(query.lastError().text()), oneLine(sql).left(200)));
 }
 
-void Database::executeProcedure(const QString& name, const QVariantList& values)
+QString Database::procedureCall(const QString& name, qsizetype argumentCount)
 {
     QStringList marks;
-    for (qsizetype i = 0; i < values.size(); ++i)
+    for (qsizetype i = 0; i < argumentCount; ++i)
         marks.append(QStringLiteral("?"));
-    const QString call = marks.isEmpty()
-                             ? QStringLiteral("EXECUTE PROCEDURE %1").arg(name)
-                             : QStringLiteral("EXECUTE PROCEDURE %1(%2)").arg(name, marks.join(u','));
-    exec(call, values);
+    return marks.isEmpty() ? QStringLiteral("EXECUTE PROCEDURE %1").arg(name)
+                           : QStringLiteral("EXECUTE PROCEDURE %1(%2)").arg(name, marks.join(u','));
+}
+
+void Database::executeProcedure(const QString& name, const QVariantList& values)
+{
+    exec(procedureCall(name, values.size()), values);
 }
 
 bool Database::next(QSqlQuery& query)

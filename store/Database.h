@@ -39,6 +39,8 @@ public:
     // transaction it was prepared in, so it serves within that transaction only.
     QSqlQuery prepare(const QString& sql);
     static void run(QSqlQuery& prepared, const QVariantList& values);
+    // The statement that executes a stored procedure with that many positional input values.
+    static QString procedureCall(const QString& name, qsizetype argumentCount);
     // Executes a stored procedure that returns nothing, with positional input values.
     void executeProcedure(const QString& name, const QVariantList& values);
     // Moves to the next row; false at the end. An engine error while the row is fetched (an

@@ -118,7 +118,7 @@ int ImportedPatientStore::store(const ImportedPatient& p, const QByteArray& dige
                         textOrNull(p.MEMBERID),
                         textOrNull(p.XLIST)});
     if (!p.codes.isEmpty()) {
-        QSqlQuery addProcedure = m_db.prepare(QStringLiteral("EXECUTE PROCEDURE PROCEDURES_ADD(?,?)"));
+        QSqlQuery addProcedure = m_db.prepare(Database::procedureCall(QStringLiteral("PROCEDURES_ADD"), 2));
         for (const QString& code : p.codes)
             Database::run(addProcedure, {numbers.PAT_IDX, code});
     }
