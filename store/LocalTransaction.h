@@ -13,11 +13,7 @@ public:
             throw FieldpostError(
                 QStringLiteral("The database %1 cannot start a transaction.").arg(m_db.locator()));
     }
-    ~LocalTransaction()
-    {
-        if (!m_done)
-            m_db.connection().rollback();
-    }
+    ~LocalTransaction() { rollback(); }
     LocalTransaction(const LocalTransaction&) = delete;
     LocalTransaction& operator=(const LocalTransaction&) = delete;
 
@@ -25,6 +21,12 @@ public:
     {
         if (!m_db.connection().commit())
             throw FieldpostError(QStringLiteral("The database %1 could not commit.").arg(m_db.locator()));
+        m_done = true;
+    }
+    void rollback()
+    {
+        if (!m_done)
+            m_db.connection().rollback();
         m_done = true;
     }
 

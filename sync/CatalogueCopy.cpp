@@ -3,7 +3,7 @@
 #include "base/Errors.h"
 #include "base/MemoryTable.h"
 #include "store/Database.h"
-#include "sync/LocalTransaction.h"
+#include "store/LocalTransaction.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

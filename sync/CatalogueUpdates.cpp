@@ -2,10 +2,10 @@
 
 #include "base/Prompter.h"
 #include "link/RemoteLink.h"
+#include "store/LocalTransaction.h"
 #include "store/PatientRecords.h"
 #include "store/Settings.h"
 #include "sync/LocalSettings.h"
-#include "sync/LocalTransaction.h"
 #include "sync/ModifiedProcedures.h"
 
 namespace {

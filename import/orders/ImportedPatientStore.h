@@ -11,7 +11,7 @@ class ImportLedger;
 class PatientRecords;
 
 // Stores an imported patient, its procedures, its MESSAGES row and the digest of its file, all in
-// the file's PatientTransaction: after any failure nothing of the patient remains.
+// the file's transaction: after any failure nothing of the patient remains.
 class ImportedPatientStore
 {
 public:

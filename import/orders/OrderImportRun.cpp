@@ -12,7 +12,7 @@
 #include "import/orders/ImportFolder.h"
 #include "import/orders/InboxEntry.h"
 #include "import/orders/OrderArchive.h"
-#include "import/orders/PatientTransaction.h"
+#include "store/LocalTransaction.h"
 #include "store/PatientRecords.h"
 #include "store/Settings.h"
 
@@ -132,7 +132,9 @@ void OrderImportRun::importFile(const QString& path, const QByteArray& content, 
     const QByteArray digest = ImportLedger::digestOf(content);
     const QString name = QFileInfo(path).fileName();
     OrderArchive archive(archiveFolderOf(m_services.folder));
-    PatientTransaction transaction(m_services.db);
+    // one transaction per file, from the digest check to the patient's commit: the reads go
+    // with it, so a file costs the engine one transaction instead of one per statement
+    LocalTransaction transaction(m_services.db);
     if (m_ledger.isImported(digest, m_today)) {
         archive.archive(name, content, m_services.clock.now());
         removeFromInbox(path);
